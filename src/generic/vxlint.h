@@ -1,0 +1,215 @@
+/*
+ * vxlint.h --
+ *
+ *   Shared records and prototypes of the Voxlane package: the widget record and its
+ *   options, the guarded allocator and the counted resource wrappers, the option-table
+ *   rewrite with the colour option type, the drawing entry points, and the thin platform
+ *   layer (src/unix/) that owns every native-window and GL window-system call.
+ *
+ *   Generic sources include this header and nothing platform-specific beyond Tcl, Tk (which
+ *   brings Xlib's types) and OpenGL.
+ */
+#ifndef VXLINT_H
+#define VXLINT_H
+
+#include <tcl.h>
+#include <tk.h>
+
+#include <cassert>
+
+/*
+ * Resource accounting and guarded memory (vxlres.cpp).
+ *
+ * Every memory block of the package comes from VxlAlloc and goes back through VxlFree,
+ * every kept Tcl object reference goes through VxlIncrRefCount/VxlDecrRefCount, and every
+ * GC, pixmap and colour taken from Tk directly goes through the wrappers below, so that
+ * the counts that voxlane_alloc reports are exact.
+ */
+enum {
+  RES_MEMORY = 0,
+  RES_OBJREF = 1,
+  RES_GC = 2,
+  RES_PIXMAP = 3,
+  RES_XCOLOR = 4,
+  RES_COUNT = 5
+};
+
+void *VxlAlloc(int n);
+void *VxlRealloc(void *z, int n);
+void VxlFree(void *z);
+int VxlResCount(int eKind);
+
+void VxlIncrRefCount(Tcl_Obj *pObj);
+void VxlDecrRefCount(Tcl_Obj *pObj);
+
+GC VxlGetGC(Tk_Window tkwin, unsigned long valueMask, XGCValues *pValues);
+void VxlFreeGC(Display *display, GC gc);
+Pixmap VxlGetPixmap(Display *display, Drawable d, int width, int height, int depth);
+void VxlFreePixmap(Display *display, Pixmap pixmap);
+XColor *VxlGetColorByValue(Tk_Window tkwin, XColor *pColor);
+XColor *VxlAllocColorFromObj(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pObj);
+void VxlFreeColor(XColor *pColor);
+
+extern "C" int VxlAllocCommand(ClientData clientData, Tcl_Interp *interp, int objc,
+                               Tcl_Obj *const objv[]);
+
+/*
+ * RAII guard for a block from VxlAlloc that must be released on every path out of a
+ * function. release() hands the block over to the caller instead.
+ */
+struct VxlAllocGuard {
+  void *z;
+  explicit VxlAllocGuard(void *p) : z(p) {}
+  ~VxlAllocGuard() { VxlFree(z); }
+  void *release() {
+    void *p = z;
+    z = nullptr;
+    return p;
+  }
+  VxlAllocGuard(const VxlAllocGuard &) = delete;
+  VxlAllocGuard &operator=(const VxlAllocGuard &) = delete;
+};
+
+/*
+ * Geometry records shared by every part of the package.
+ */
+struct VxlVertex {
+  float x, y, z;
+};
+
+/*
+ * The vxlcolor form of a colour option: Tk keeps the option's value object in the first
+ * word (the row's object offset equals its internal offset); the set procedure writes the
+ * colour behind it as four floats, so &red can go straight to glColor4fv and friends.
+ */
+struct VxlColor {
+  Tcl_Obj *pValue;
+  float red, green, blue, alpha;
+};
+
+/* Option-table rewrite and the colour option type (vxloptions.cpp). */
+Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
+extern const Tk_ObjCustomOption colorOption;
+
+/*
+ * The item-only custom option types. Their rows are already recognised by the rewrite;
+ * the types themselves belong to the item code, and until it exists the pointers stay
+ * null, so no table of this package may carry those rows yet.
+ */
+extern const Tk_ObjCustomOption *tagsOption;
+extern const Tk_ObjCustomOption *teximageOption;
+extern const Tk_ObjCustomOption *texcoordsOption;
+
+/*
+ * Redraw extents, ordered: a pending request only ever grows.
+ */
+enum {
+  STATE_NONE = 0,
+  STATE_REDRAW_WINDOW = 1,
+  STATE_REDRAW_OVERLAY = 2,
+  STATE_REDRAW_ALL = 3
+};
+
+/* Drawing modes of the -saveunder option, in the order of SaveunderStrings. */
+enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
+
+/* Type-mask bits that Tk_SetOptions reports for the widget's options. */
+enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
+
+struct VxlItem;
+struct VxlDrawCallback;
+struct VxlOverlay;
+struct VxlNative;  /* platform: the native window's visual and colormap */
+struct VxlContext; /* platform: a GL rendering context bound to a native window */
+
+/*
+ * The record that Tk's option calls read and write; one field per widget option.
+ */
+struct VxlWidgetOptions {
+  double closeenough;
+  int width;
+  int height;
+  int enablealpha;
+  VxlColor background;
+  double visibleangle;
+  VxlVertex *cameralocation;
+  VxlVertex *cameracenter;
+  VxlVertex *cameraup;
+  Tk_Cursor cursor;
+  int saveunder;
+};
+
+/*
+ * The widget record: one per voxlane widget, zero-filled at creation and released when its
+ * window is destroyed.
+ */
+struct VxlWidget {
+  Tk_OptionTable optionTable;
+  VxlWidgetOptions options;
+  Tk_ClassProcs *classProcs;
+  Tcl_Interp *interp;
+  Tk_Window tkwin;
+  Tcl_Command widgetCmd;  /* the widget command; null once Tcl has deleted it */
+  VxlNative *pNative;     /* visual and colormap of the native window, once it exists */
+  VxlContext *context;    /* the widget's GL context; null until it could be made */
+  Pixmap pixmap;
+  int pixmapwidth;
+  int pixmapheight;
+  int eState;
+  int isPicking;
+  float pickX1, pickY1, pickX2, pickY2;
+  int nHitAlloc;
+  VxlItem *pDrawList;
+  int drawListValid;
+  int nLight;
+  VxlItem *aLight[8];
+  int nextId;
+  Tcl_HashTable itemTable;
+  Tcl_HashTable tagTable;
+  int nCallbackAlloc;
+  int nCallback;
+  VxlDrawCallback *aCallback;
+  VxlOverlay *pOverlay;
+};
+
+/* Widget core (vxlmain.cpp). */
+extern "C" int Voxlane_Init(Tcl_Interp *interp);
+extern "C" int Voxlane_SafeInit(Tcl_Interp *interp);
+void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
+void VxlDrawNow(VxlWidget *pCanvas);
+
+/*
+ * The platform layer (src/unix/vxlunixgl.cpp). These are the only functions that choose GL
+ * visuals, create native windows, or talk to the GL window-system binding.
+ *
+ * VxlpMakeWindow     Creates and maps the native child window of tkwin under parent. When a
+ *                    GL-capable visual exists it is chosen first and given to Tk, so the
+ *                    window is made with it; *ppNative receives the record of that visual
+ *                    (null when none was found). Returns the window; it is never None
+ *                    unless Xlib itself fails.
+ * VxlpFreeNative     Releases what VxlpMakeWindow kept (the colormap, the visual record).
+ * VxlpCreateContext  Makes a context for the native window's visual and binds it to the
+ *                    window. Returns null with a static message in *pzError on failure.
+ * VxlpMakeCurrent    Directs later GL calls to the context and its window; returns 0 when the
+ *                    context is detached (window unmapped) or cannot be made current.
+ * VxlpSetDrawable    Binds the context to its window (isBound 1) or detaches it (0).
+ * VxlpSwapBuffers    Shows the drawn frame (a buffer swap, or a flush when single-buffered).
+ * VxlpDrawableSize   The current size of the native window's drawable.
+ * VxlpResizeWindow   Gives the native window the size.
+ * VxlpCopyArea       Copies the top-left width x height of a pixmap into the native window.
+ * VxlpDestroyContext Detaches and destroys the context.
+ * VxlpIsCurrent      Non-zero when the context is the one that receives GL calls now.
+ */
+Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative);
+void VxlpFreeNative(Tk_Window tkwin, VxlNative *pNative);
+VxlContext *VxlpCreateContext(Tk_Window tkwin, VxlNative *pNative, const char **pzError);
+int VxlpMakeCurrent(VxlContext *pContext);
+void VxlpSetDrawable(VxlContext *pContext, int isBound);
+void VxlpSwapBuffers(VxlContext *pContext);
+void VxlpDrawableSize(VxlContext *pContext, int *pWidth, int *pHeight);
+void VxlpResizeWindow(Tk_Window tkwin, int width, int height);
+void VxlpCopyArea(Tk_Window tkwin, Pixmap pixmap, GC gc, int width, int height);
+void VxlpDestroyContext(VxlContext *pContext);
+int VxlpIsCurrent(VxlContext *pContext);
+
+#endif /* VXLINT_H */

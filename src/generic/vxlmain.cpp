@@ -1,0 +1,530 @@
+/*
+ * vxlmain.cpp --
+ *
+ *   The widget core: package entry, the voxlane command that makes widgets, the widget
+ *   command and its dispatch, the widget's options with configure and cget, the class
+ *   procedures that make the native window and its GL context, the event handler, the
+ *   destruction of a widget, and the drawing pipeline that serves redraw requests.
+ */
+#include "vxlint.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+/* ---------------------------------------------------------------------------------------
+ * The "vertex" option type: a VxlVertex owned by the option, null when there is none.
+ */
+
+int vertexOptionSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue,
+                    char *pRecord, int iOffset, char *pSave, int) {
+  VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pRecord + iOffset);
+  int nElem;
+  Tcl_Obj **apElem;
+  if (Tcl_ListObjGetElements(interp, *ppValue, &nElem, &apElem) != TCL_OK) return TCL_ERROR;
+  if (nElem != 3) {
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, "Vertex requires 3 coordinates", (char *)nullptr);
+    return TCL_ERROR;
+  }
+  double aXyz[3];
+  for (int i = 0; i < 3; i++) {
+    if (Tcl_GetDoubleFromObj(interp, apElem[i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
+  }
+  VxlVertex *pVertex;
+  if (pSave != nullptr) {
+    *reinterpret_cast<VxlVertex **>(pSave) = *ppField;
+    pVertex = static_cast<VxlVertex *>(VxlAlloc(sizeof(VxlVertex)));
+  } else {
+    pVertex = *ppField;
+    if (pVertex == nullptr) pVertex = static_cast<VxlVertex *>(VxlAlloc(sizeof(VxlVertex)));
+  }
+  pVertex->x = static_cast<float>(aXyz[0]);
+  pVertex->y = static_cast<float>(aXyz[1]);
+  pVertex->z = static_cast<float>(aXyz[2]);
+  *ppField = pVertex;
+  return TCL_OK;
+}
+
+Tcl_Obj *vertexOptionGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  VxlVertex *pVertex = *reinterpret_cast<VxlVertex **>(pRecord + iOffset);
+  Tcl_Obj *pList = Tcl_NewObj();
+  if (pVertex != nullptr) {
+    Tcl_ListObjAppendElement(nullptr, pList, Tcl_NewDoubleObj(pVertex->x));
+    Tcl_ListObjAppendElement(nullptr, pList, Tcl_NewDoubleObj(pVertex->y));
+    Tcl_ListObjAppendElement(nullptr, pList, Tcl_NewDoubleObj(pVertex->z));
+  }
+  return pList;
+}
+
+void vertexOptionRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  assert(pField && pSave);
+  VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pField);
+  VxlVertex **ppSave = reinterpret_cast<VxlVertex **>(pSave);
+  assert(*ppField == nullptr);
+  *ppField = *ppSave;
+  *ppSave = nullptr;
+}
+
+void vertexOptionFree(ClientData, Tk_Window, char *pField) {
+  VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pField);
+  if (*ppField != nullptr) {
+    VxlFree(*ppField);
+    *ppField = nullptr;
+  }
+}
+
+const Tk_ObjCustomOption VertexOption = {
+    "vertex", vertexOptionSet, vertexOptionGet, vertexOptionRestore, vertexOptionFree, nullptr,
+};
+
+const char *const SaveunderStrings[] = {"none", "3d", "all", nullptr};
+
+#define WOFF(f) static_cast<int>(offsetof(VxlWidgetOptions, f))
+
+/* The widget's options, in the order that configure lists them. The colour row becomes
+ * a vxlcolor row when VxlCreateOptionTable prepares the table. */
+Tk_OptionSpec option_spec[] = {
+    {TK_OPTION_DOUBLE, "-closeenough", "closeenough", "Closeenough", "1.0", -1,
+     WOFF(closeenough), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_COLOR, "-background", "background", "Background", "black", -1, WOFF(background),
+     TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_SYNONYM, "-bg", nullptr, nullptr, nullptr, -1, -1, 0, "-background", 0},
+    {TK_OPTION_CUSTOM, "-cameracenter", "cameracenter", "Cameracenter", "0.0 0.0 0.0", -1,
+     WOFF(cameracenter), TK_OPTION_NULL_OK, &VertexOption, 0},
+    {TK_OPTION_CUSTOM, "-cameralocation", "cameralocation", "Cameralocation", "0.0 0.0 1.0", -1,
+     WOFF(cameralocation), TK_OPTION_NULL_OK, &VertexOption, 0},
+    {TK_OPTION_CUSTOM, "-cameraup", "cameraup", "Cameraup", "0.0 1.0 0.0", -1, WOFF(cameraup),
+     TK_OPTION_NULL_OK, &VertexOption, 0},
+    {TK_OPTION_BOOLEAN, "-enablealpha", "enablealpha", "Enablealpha", "false", -1,
+     WOFF(enablealpha), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CURSOR, "-cursor", "cursor", "Cursor", "", -1, WOFF(cursor), TK_OPTION_NULL_OK,
+     nullptr, 0},
+    {TK_OPTION_PIXELS, "-height", "height", "Height", "300", -1, WOFF(height),
+     TK_OPTION_NULL_OK, nullptr, WIDGETMASK_GEOMETRY},
+    {TK_OPTION_DOUBLE, "-visibleangle", "visibleangle", "Visibleangle", "60.0", -1,
+     WOFF(visibleangle), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_PIXELS, "-width", "width", "Width", "400", -1, WOFF(width), TK_OPTION_NULL_OK,
+     nullptr, WIDGETMASK_GEOMETRY},
+    {TK_OPTION_STRING_TABLE, "-saveunder", "saveunder", "Saveunder", "none", -1,
+     WOFF(saveunder), TK_OPTION_NULL_OK, SaveunderStrings, WIDGETMASK_SAVEUNDER},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
+#undef WOFF
+
+/* ---------------------------------------------------------------------------------------
+ * Native window, GL context and events.
+ */
+
+/*
+ * createContext --
+ *   Makes the widget's GL context for its native window, binds it and makes it current.
+ *   On failure the context stays null and, when isReported, the static message is left in
+ *   the widget's interpreter.
+ */
+void createContext(VxlWidget *pCanvas, int isReported) {
+  const char *zError = nullptr;
+  pCanvas->context = VxlpCreateContext(pCanvas->tkwin, pCanvas->pNative, &zError);
+  if (pCanvas->context == nullptr && isReported) {
+    Tcl_SetResult(pCanvas->interp, const_cast<char *>(zError), TCL_STATIC);
+  }
+}
+
+/*
+ * ensureContext --
+ *   Gives a widget whose native window exists but whose GL set-up failed another attempt.
+ */
+void ensureContext(VxlWidget *pCanvas, int isReported) {
+  if (pCanvas->context == nullptr && Tk_WindowId(pCanvas->tkwin) != None) {
+    createContext(pCanvas, isReported);
+  }
+}
+
+/*
+ * createWindow --
+ *   Tk's class create procedure: makes the native child window with a GL-capable visual
+ *   and the widget's context bound to it. The window is returned even when the context
+ *   cannot be made: the widget then stays blank, with the reason in the interpreter.
+ */
+Window createWindow(Tk_Window tkwin, Window parent, ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  Window window = VxlpMakeWindow(tkwin, parent, &pCanvas->pNative);
+  if (window != None) createContext(pCanvas, 1);
+  return window;
+}
+
+void widgetWorldChanged(ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  Tk_GeometryRequest(pCanvas->tkwin, Tk_Width(pCanvas->tkwin), Tk_Height(pCanvas->tkwin));
+  Tk_SetInternalBorder(pCanvas->tkwin, 0);
+}
+
+void widgetCommandDeleted(ClientData clientData) {
+  static_cast<VxlWidget *>(clientData)->widgetCmd = nullptr;
+}
+
+void drawWhenIdleCb(ClientData clientData);
+
+/*
+ * destroyWidget --
+ *   Releases everything the widget holds, in the order options, items, tables, callback
+ *   array, pixmap, context, then the records. The widget command is deleted and a pending
+ *   redraw cancelled first, so nothing reaches the released record afterwards.
+ */
+void destroyWidget(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  if (pCanvas->widgetCmd != nullptr) {
+    Tcl_DeleteCommandFromToken(pCanvas->interp, pCanvas->widgetCmd);
+  }
+  if (pCanvas->eState != STATE_NONE) {
+    Tcl_CancelIdleCall(drawWhenIdleCb, pCanvas);
+    pCanvas->eState = STATE_NONE;
+  }
+  if (pCanvas->optionTable != nullptr) {
+    Tk_FreeConfigOptions(reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable,
+                         tkwin);
+    Tk_DeleteOptionTable(pCanvas->optionTable);
+  }
+  Tcl_DeleteHashTable(&pCanvas->itemTable);
+  Tcl_DeleteHashTable(&pCanvas->tagTable);
+  VxlFree(pCanvas->aCallback);
+  pCanvas->pixmapwidth = 0;
+  pCanvas->pixmapheight = 0;
+  if (pCanvas->pixmap != None) {
+    VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
+    pCanvas->pixmap = None;
+  }
+  if (pCanvas->context != nullptr) {
+    VxlpDestroyContext(pCanvas->context);
+    pCanvas->context = nullptr;
+  }
+  VxlpFreeNative(tkwin, pCanvas->pNative);
+  Tk_SetClassProcs(tkwin, nullptr, nullptr);
+  VxlFree(pCanvas->classProcs);
+  VxlFree(pCanvas);
+}
+
+/*
+ * widgetExpose --
+ *   Turns window-system events into redraw requests: the last Expose of a series asks for
+ *   the window to be brought up to date, a ConfigureNotify for a full redraw. Unmapping
+ *   detaches the context, mapping binds it again, and DestroyNotify ends the widget.
+ */
+void widgetExpose(ClientData clientData, XEvent *pEvent) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  switch (pEvent->type) {
+    case Expose:
+      if (pEvent->xexpose.count == 0 && pEvent->xexpose.window == Tk_WindowId(pCanvas->tkwin)) {
+        VxlDrawWhenIdle(pCanvas, STATE_REDRAW_WINDOW);
+      }
+      break;
+    case ConfigureNotify:
+      VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
+      break;
+    case UnmapNotify:
+      VxlpSetDrawable(pCanvas->context, 0);
+      break;
+    case MapNotify:
+      VxlpSetDrawable(pCanvas->context, 1);
+      break;
+    case DestroyNotify:
+      destroyWidget(pCanvas);
+      break;
+    default:
+      break;
+  }
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Drawing pipeline.
+ */
+
+/*
+ * drawWhenIdleCb --
+ *   Serves the merged redraw request: a full redraw into the widget's context. The state
+ *   returns to STATE_NONE whether or not anything could be drawn.
+ */
+void drawWhenIdleCb(ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  assert(pCanvas->eState != STATE_NONE);
+  Tk_MakeWindowExist(pCanvas->tkwin);
+  if (VxlpMakeCurrent(pCanvas->context)) VxlDrawNow(pCanvas);
+  pCanvas->eState = STATE_NONE;
+}
+
+/* Shows the drawn frame in the window. */
+void pixmapToWindow(VxlWidget *pCanvas) {
+  if (!VxlpMakeCurrent(pCanvas->context)) return;
+  int width, height;
+  VxlpDrawableSize(pCanvas->context, &width, &height);
+  glViewport(0, 0, width, height);
+  VxlpSwapBuffers(pCanvas->context);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Subcommands.
+ */
+
+int widgetCommandConfigure(ClientData clientData, Tcl_Interp *interp, int objc,
+                           Tcl_Obj *const objv[]);
+int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
+                      Tcl_Obj *const objv[]);
+
+/*
+ * widgetCommandNotYet --
+ *   Answers a subcommand whose implementation is not part of this build with an error
+ *   that names it.
+ */
+int widgetCommandNotYet(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const objv[]) {
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: the \"%s\" subcommand is not implemented yet",
+                                         Tcl_GetString(objv[1])));
+  return TCL_ERROR;
+}
+
+const char *const SubCommands[] = {
+    "addtag",        "boundingsphere", "bbox",    "cget",       "configure", "coords",
+    "create",        "delete",         "dtag",    "find",       "gettags",   "itemcget",
+    "itemconfigure", "projection",     "segment", "statistics", "transform", "type",
+    nullptr};
+
+Tcl_ObjCmdProc *const aFuncs[] = {
+    widgetCommandNotYet,    /* addtag */
+    widgetCommandNotYet,    /* boundingsphere */
+    widgetCommandNotYet,    /* bbox */
+    widgetCommandCget,      /* cget */
+    widgetCommandConfigure, /* configure */
+    widgetCommandNotYet,    /* coords */
+    widgetCommandNotYet,    /* create */
+    widgetCommandNotYet,    /* delete */
+    widgetCommandNotYet,    /* dtag */
+    widgetCommandNotYet,    /* find */
+    widgetCommandNotYet,    /* gettags */
+    widgetCommandNotYet,    /* itemcget */
+    widgetCommandNotYet,    /* itemconfigure */
+    widgetCommandNotYet,    /* projection */
+    widgetCommandNotYet,    /* segment */
+    widgetCommandNotYet,    /* statistics */
+    widgetCommandNotYet,    /* transform */
+    widgetCommandNotYet,    /* type */
+};
+static_assert(sizeof(aFuncs) / sizeof(aFuncs[0]) + 1 == sizeof(SubCommands) / sizeof(char *),
+              "every subcommand has an implementation");
+
+/*
+ * widgetCommand --
+ *   The widget's own command: finds the subcommand (any unique abbreviation) and runs it.
+ */
+int widgetCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 2) {
+    Tcl_WrongNumArgs(interp, 1, objv, "SUBCOMMAND ...");
+    return TCL_ERROR;
+  }
+  int iIndex;
+  if (Tcl_GetIndexFromObjStruct(interp, objv[1], SubCommands, sizeof(char *), "option", 0,
+                                &iIndex) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  return aFuncs[iIndex](clientData, interp, objc, objv);
+}
+
+/*
+ * widgetCommandConfigure --
+ *   pathName configure ?-option? ?value -option value ...?
+ *   Lists all options, describes one, or sets options from left to right (no rollback:
+ *   options set before a failing one stay set). Also serves widget creation, which makes
+ *   the option table and applies the defaults on the first call. Setting -width or
+ *   -height requests the geometry; setting -saveunder puts the mode back to "none".
+ *   Always makes the native window exist afterwards.
+ */
+int widgetCommandConfigure(ClientData clientData, Tcl_Interp *interp, int objc,
+                           Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  char *pRecord = reinterpret_cast<char *>(&pCanvas->options);
+  int isGeometry = 0;
+  int rc;
+  if (pCanvas->optionTable == nullptr) {
+    pCanvas->optionTable = VxlCreateOptionTable(interp, option_spec);
+    assert(pCanvas->optionTable);
+    Tk_InitOptions(interp, pRecord, pCanvas->optionTable, pCanvas->tkwin);
+    isGeometry = 1;
+  }
+  if (objc <= 3) {
+    Tcl_Obj *pInfo = Tk_GetOptionInfo(interp, pRecord, pCanvas->optionTable,
+                                      objc == 3 ? objv[2] : nullptr, pCanvas->tkwin);
+    rc = TCL_ERROR;
+    if (pInfo != nullptr) {
+      Tcl_SetObjResult(interp, pInfo);
+      rc = TCL_OK;
+    }
+  } else {
+    VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
+    int mask = 0;
+    rc = Tk_SetOptions(interp, pRecord, pCanvas->optionTable, objc - 2, objv + 2, pCanvas->tkwin,
+                       nullptr, &mask);
+    if (rc == TCL_OK) {
+      if (mask & WIDGETMASK_GEOMETRY) isGeometry = 1;
+      if (mask & WIDGETMASK_SAVEUNDER) pCanvas->options.saveunder = SAVEUNDER_NONE;
+    }
+  }
+  if (isGeometry) {
+    Tk_GeometryRequest(pCanvas->tkwin, pCanvas->options.width, pCanvas->options.height);
+  }
+  Tk_MakeWindowExist(pCanvas->tkwin);
+  ensureContext(pCanvas, 0);
+  return rc;
+}
+
+/* pathName cget -option */
+int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
+                      Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "OPTION");
+    return TCL_ERROR;
+  }
+  Tcl_Obj *pValue = Tk_GetOptionValue(interp, reinterpret_cast<char *>(&pCanvas->options),
+                                      pCanvas->optionTable, objv[2], pCanvas->tkwin);
+  if (pValue == nullptr) return TCL_ERROR;
+  Tcl_SetObjResult(interp, pValue);
+  return TCL_OK;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Package commands.
+ */
+
+/*
+ * newWidget --
+ *   voxlane pathName ?option value ...?
+ *   Makes the widget record, its Tk window of class Voxlane, its widget command, class
+ *   procedures and event handler, then configures it (which makes the native window and
+ *   the GL context). An option error is returned with the window and command left in
+ *   place; a GL set-up failure leaves a blank widget.
+ */
+int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 2) {
+    Tcl_WrongNumArgs(interp, 1, objv, "pathName ?option value...?");
+    return TCL_ERROR;
+  }
+  Tk_Window mainWin = Tk_MainWindow(interp);
+  if (mainWin == nullptr) return TCL_ERROR;
+  Tk_Window tkwin = Tk_CreateWindowFromPath(interp, mainWin, Tcl_GetString(objv[1]), nullptr);
+  if (tkwin == nullptr) return TCL_ERROR;
+
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(VxlAlloc(sizeof(VxlWidget)));
+  memset(pCanvas, 0, sizeof(VxlWidget));
+  pCanvas->interp = interp;
+  Tk_SetClass(tkwin, "Voxlane");
+  pCanvas->tkwin = tkwin;
+  Tcl_InitHashTable(&pCanvas->itemTable, TCL_ONE_WORD_KEYS);
+  Tcl_InitHashTable(&pCanvas->tagTable, TCL_STRING_KEYS);
+  pCanvas->widgetCmd = Tcl_CreateObjCommand(interp, Tcl_GetString(objv[1]), widgetCommand,
+                                            pCanvas, widgetCommandDeleted);
+
+  Tk_ClassProcs *pProcs = static_cast<Tk_ClassProcs *>(VxlAlloc(sizeof(Tk_ClassProcs)));
+  memset(pProcs, 0, sizeof(Tk_ClassProcs));
+  pProcs->size = sizeof(Tk_ClassProcs);
+  pProcs->worldChangedProc = widgetWorldChanged;
+  pProcs->createProc = createWindow;
+  pProcs->modalProc = nullptr;
+  pCanvas->classProcs = pProcs;
+  Tk_SetClassProcs(tkwin, pProcs, pCanvas);
+  Tk_CreateEventHandler(tkwin, ExposureMask | StructureNotifyMask, widgetExpose, pCanvas);
+
+  if (widgetCommandConfigure(pCanvas, interp, objc, objv) != TCL_OK) return TCL_ERROR;
+  Tcl_SetObjResult(interp, objv[1]);
+  ensureContext(pCanvas, 0);
+  VxlpMakeCurrent(pCanvas->context);
+  return TCL_OK;
+}
+
+/*
+ * transformCommand --
+ *   ::voxlane::transform coordList ?coordList ...? script
+ *   This build has no transform compiler, so the command reports that plainly.
+ */
+int transformCommand(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(
+                               "::voxlane::transform: the transform language is not "
+                               "implemented yet",
+                               -1));
+  return TCL_ERROR;
+}
+
+} /* namespace */
+
+/* ---------------------------------------------------------------------------------------
+ * Entry points shared with the rest of the package.
+ */
+
+/*
+ * VxlDrawWhenIdle --
+ *   Asks for a redraw of the given extent at the next idle moment. Requests merge by their
+ *   extent, with at most one idle callback pending per widget; they are dropped while the
+ *   widget has no native window or no GL context, since nothing could be drawn.
+ */
+void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState) {
+  assert(eState >= STATE_REDRAW_WINDOW && eState <= STATE_REDRAW_ALL);
+  if (Tk_WindowId(pCanvas->tkwin) == None || pCanvas->context == nullptr) return;
+  if (pCanvas->eState == STATE_NONE) Tcl_DoWhenIdle(drawWhenIdleCb, pCanvas);
+  if (eState > pCanvas->eState) pCanvas->eState = eState;
+}
+
+/*
+ * VxlDrawNow --
+ *   Draws the whole picture into the current context and presents it: the native window
+ *   takes the Tk window's size, which the -width and -height fields then report, and the
+ *   frame is cleared to the background colour with blending as -enablealpha says.
+ */
+void VxlDrawNow(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Tk_MakeWindowExist(tkwin);
+  int width = Tk_Width(tkwin);
+  int height = Tk_Height(tkwin);
+  if (!Tk_IsMapped(tkwin)) return;
+  if (!pCanvas->isPicking) {
+    VxlpResizeWindow(tkwin, width, height);
+    pCanvas->options.width = width;
+    pCanvas->options.height = height;
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    const VxlColor &bg = pCanvas->options.background;
+    glClearColor(bg.red, bg.green, bg.blue, bg.alpha);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (pCanvas->options.enablealpha) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glFlush();
+  if (!pCanvas->isPicking) pixmapToWindow(pCanvas);
+}
+
+/*
+ * Voxlane_Init --
+ *   Package entry: binds the Tcl and Tk stub tables, provides Voxlane 1.0 and registers
+ *   voxlane, ::voxlane::transform and voxlane_alloc.
+ */
+extern "C" int Voxlane_Init(Tcl_Interp *interp) {
+  if (Tcl_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
+  if (Tk_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
+  if (Tcl_PkgProvideEx(interp, "Voxlane", "1.0", nullptr) != TCL_OK) return TCL_ERROR;
+  Tcl_CreateObjCommand(interp, "voxlane", newWidget, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "::voxlane::transform", transformCommand, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "voxlane_alloc", VxlAllocCommand, nullptr, nullptr);
+  return TCL_OK;
+}
+
+/* Safe interpreters get the full package. */
+extern "C" int Voxlane_SafeInit(Tcl_Interp *interp) {
+  return Voxlane_Init(interp);
+}
