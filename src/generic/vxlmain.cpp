@@ -279,17 +279,20 @@ int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
  *   Answers a subcommand whose implementation is not part of this build with an error
  *   that names it.
  */
-int widgetCommandNotYet(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const objv[]) {
-  Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: the \"%s\" subcommand is not implemented yet",
-                                         Tcl_GetString(objv[1])));
-  return TCL_ERROR;
-}
-
 const char *const SubCommands[] = {
     "addtag",        "boundingsphere", "bbox",    "cget",       "configure", "coords",
     "create",        "delete",         "dtag",    "find",       "gettags",   "itemcget",
     "itemconfigure", "projection",     "segment", "statistics", "transform", "type",
     nullptr};
+
+int widgetCommandNotYet(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const objv[]) {
+  int iIndex = 0;
+  Tcl_GetIndexFromObjStruct(nullptr, objv[1], SubCommands, sizeof(char *), "option", 0, &iIndex);
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: the \"%s\" subcommand is not implemented yet",
+                                         SubCommands[iIndex]));
+  return TCL_ERROR;
+}
+
 
 Tcl_ObjCmdProc *const aFuncs[] = {
     widgetCommandNotYet,    /* addtag */

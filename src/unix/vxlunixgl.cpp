@@ -149,6 +149,10 @@ VxlContext *VxlpCreateContext(Tk_Window tkwin, VxlNative *pNative, const char **
     return nullptr;
   }
   setSwapInterval(display, Tk_ScreenNumber(tkwin));
+  /* One empty swap while the window is new: Mesa's software binding drops the first frame
+   * it presents when the window's size has changed since the context was bound, which is
+   * always the case here (the window is made before its geometry is settled). */
+  if (pNative->isDouble) glXSwapBuffers(display, pNative->window);
   trap.sync();
 
   VxlContext *pContext = static_cast<VxlContext *>(VxlAlloc(sizeof(VxlContext)));

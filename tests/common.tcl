@@ -1,0 +1,24 @@
+# Set-up shared by every test file: tcltest, Tk and the package from TCLLIBPATH, and the
+# resource counts at the start, which every file checks again once it has cleaned up.
+package require tcltest 2
+namespace import -force ::tcltest::*
+package require Tk
+package require Voxlane
+wm geometry . 400x300+0+0
+update
+
+set ::vxlAllocStart [voxlane_alloc]
+
+# Destroys every window the tests left and lets pending idle work run.
+proc vxlCleanup {} {
+    foreach w [winfo children .] { destroy $w }
+    update
+}
+
+# The last test of every file: all resources the file took have been given back.
+proc vxlCheckBalanced {prefix} {
+    test $prefix-balanced {every resource taken by this file is released} -body {
+        vxlCleanup
+        voxlane_alloc
+    } -result $::vxlAllocStart
+}

@@ -1,0 +1,177 @@
+/*
+ * What the widget keeps that a script cannot read: its GL context, the four colour floats
+ * of -background, the pending redraw state, and the option-table rewrite.
+ */
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+
+#include <cstddef>
+#include <string>
+
+#include "vxltest.h"
+
+namespace {
+
+VxlWidget *widgetOf(const char *zPath) {
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(vxlTestInterp, zPath, &info)) return nullptr;
+  return static_cast<VxlWidget *>(info.objClientData);
+}
+
+/* What the window shows at (x, y), as a 24-bit TrueColor pixel value. */
+unsigned long windowPixel(Tk_Window tkwin, int x, int y) {
+  XSync(Tk_Display(tkwin), False);
+  XImage *pImage = XGetImage(Tk_Display(tkwin), Tk_WindowId(tkwin), x, y, 1, 1, AllPlanes,
+                             ZPixmap);
+  if (pImage == nullptr) return ~0ul;
+  unsigned long pixel = XGetPixel(pImage, 0, 0);
+  XDestroyImage(pImage);
+  return pixel;
+}
+
+/* Lets every event the server has sent (exposures of a grown toplevel) arrive and the
+ * redraws they ask for run. */
+void settle(Tk_Window tkwin) {
+  for (int i = 0; i < 3; i++) {
+    XSync(Tk_Display(tkwin), False);
+    vxlEval("update");
+  }
+}
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    vxlEval("foreach w [winfo children .] {destroy $w}; update");
+  }
+};
+
+TEST_F(WidgetTest, ContextIsCurrentAfterCreationAndMapping) {
+  ASSERT_EQ(vxlEval("voxlane .w; pack .w; update"), TCL_OK);
+  VxlWidget *pCanvas = widgetOf(".w");
+  ASSERT_NE(pCanvas, nullptr);
+  ASSERT_NE(pCanvas->context, nullptr);
+  EXPECT_TRUE(VxlpIsCurrent(pCanvas->context));
+}
+
+TEST_F(WidgetTest, EachWidgetDrawsInItsOwnContext) {
+  ASSERT_EQ(vxlEval("voxlane .a -background red; voxlane .b -background blue; pack .a .b;"
+                    "update"),
+            TCL_OK);
+  VxlWidget *pA = widgetOf(".a");
+  VxlWidget *pB = widgetOf(".b");
+  ASSERT_TRUE(pA && pB && pA->context && pB->context);
+  EXPECT_NE(pA->context, pB->context);
+  struct {
+    VxlWidget *p;
+    unsigned char aWant[3];
+  } aCase[] = {{pA, {255, 0, 0}}, {pB, {0, 0, 255}}};
+  settle(pA->tkwin);
+  for (auto &c : aCase) {
+    unsigned long pixel = windowPixel(c.p->tkwin, 10, 10);
+    EXPECT_EQ((pixel >> 16) & 0xff, c.aWant[0]);
+    EXPECT_EQ((pixel >> 8) & 0xff, c.aWant[1]);
+    EXPECT_EQ(pixel & 0xff, c.aWant[2]);
+  }
+}
+
+TEST_F(WidgetTest, BackgroundFormsGiveTheClearColour) {
+  struct {
+    const char *zValue;
+    float aRgba[4];
+  } aCase[] = {
+      {"red", {1, 0, 0, 1}},          {"{1 0 0}", {1, 0, 0, 1}},
+      {"{0 0 1 0.5}", {0, 0, 1, 0.5}}, {"white", {1, 1, 1, 1}},
+      {"{2 -1 0}", {2, -1, 0, 1}},     {"black", {0, 0, 0, 1}},
+  };
+  ASSERT_EQ(vxlEval("voxlane .w"), TCL_OK);
+  VxlWidget *pCanvas = widgetOf(".w");
+  for (auto &c : aCase) {
+    std::string script = std::string(".w configure -background ") + c.zValue;
+    ASSERT_EQ(vxlEval(script.c_str()), TCL_OK) << c.zValue;
+    const VxlColor &bg = pCanvas->options.background;
+    EXPECT_FLOAT_EQ(bg.red, c.aRgba[0]) << c.zValue;
+    EXPECT_FLOAT_EQ(bg.green, c.aRgba[1]) << c.zValue;
+    EXPECT_FLOAT_EQ(bg.blue, c.aRgba[2]) << c.zValue;
+    EXPECT_FLOAT_EQ(bg.alpha, c.aRgba[3]) << c.zValue;
+  }
+  /* A failing value leaves the four floats alone. */
+  ASSERT_EQ(vxlEval(".w configure -background {1 0}"), TCL_ERROR);
+  EXPECT_FLOAT_EQ(pCanvas->options.background.red, 0.0f);
+  EXPECT_FLOAT_EQ(pCanvas->options.background.alpha, 1.0f);
+}
+
+TEST_F(WidgetTest, RedrawRequestsMergeAndExposeCountsAreHonoured) {
+  ASSERT_EQ(vxlEval("voxlane .w; pack .w; update"), TCL_OK);
+  VxlWidget *pCanvas = widgetOf(".w");
+  EXPECT_EQ(pCanvas->eState, STATE_NONE);
+  ASSERT_EQ(vxlEval("event generate .w <Expose> -count 2"), TCL_OK);
+  EXPECT_EQ(pCanvas->eState, STATE_NONE);
+  ASSERT_EQ(vxlEval("event generate .w <Expose> -count 0"), TCL_OK);
+  EXPECT_EQ(pCanvas->eState, STATE_REDRAW_WINDOW);
+  ASSERT_EQ(vxlEval("event generate .w <Configure>"), TCL_OK);
+  EXPECT_EQ(pCanvas->eState, STATE_REDRAW_ALL);
+  VxlDrawWhenIdle(pCanvas, STATE_REDRAW_WINDOW);
+  EXPECT_EQ(pCanvas->eState, STATE_REDRAW_ALL);
+  ASSERT_EQ(vxlEval("update idletasks"), TCL_OK);
+  EXPECT_EQ(pCanvas->eState, STATE_NONE);
+}
+
+TEST_F(WidgetTest, RedrawOfAnUnmappedWidgetIsServedWithoutDrawing) {
+  ASSERT_EQ(vxlEval("voxlane .w -width 50 -height 40"), TCL_OK);
+  VxlWidget *pCanvas = widgetOf(".w");
+  ASSERT_EQ(vxlEval(".w configure -background green"), TCL_OK);
+  EXPECT_EQ(pCanvas->eState, STATE_REDRAW_ALL);
+  ASSERT_EQ(vxlEval("update idletasks"), TCL_OK);
+  EXPECT_EQ(pCanvas->eState, STATE_NONE);
+}
+
+/* Custom types standing in for the item option types, to see the rewrite find their rows. */
+const Tk_ObjCustomOption fakeTags = {"tags", nullptr, nullptr, nullptr, nullptr, nullptr};
+const Tk_ObjCustomOption fakeTexImage = {"teximage", nullptr, nullptr, nullptr, nullptr, nullptr};
+const Tk_ObjCustomOption fakeTexCoords = {"texcoords", nullptr, nullptr, nullptr, nullptr,
+                                          nullptr};
+
+struct FakeItemRecord {
+  VxlColor color;
+  char *zText;
+  void *pTags;
+  void *pImage;
+  void *pCoords;
+};
+
+TEST(OptionRewrite, RewritesColourAndItemRowsOnceAndForAll) {
+  tagsOption = &fakeTags;
+  teximageOption = &fakeTexImage;
+  texcoordsOption = &fakeTexCoords;
+  static Tk_OptionSpec aSpec[] = {
+      {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1,
+       offsetof(FakeItemRecord, color), 0, nullptr, 0},
+      {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+      {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, pImage),
+       0, nullptr, 0},
+      {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1,
+       offsetof(FakeItemRecord, pCoords), 0, nullptr, 0},
+      {TK_OPTION_STRING, "-tagsx", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, zText), 0,
+       nullptr, 0},
+      {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+  };
+  for (int iPass = 0; iPass < 2; iPass++) {
+    Tk_OptionTable table = VxlCreateOptionTable(vxlTestInterp, aSpec);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(aSpec[0].type, TK_OPTION_CUSTOM);
+    EXPECT_EQ(aSpec[0].clientData, &colorOption);
+    EXPECT_EQ(aSpec[0].objOffset, aSpec[0].internalOffset);
+    const Tk_ObjCustomOption *apWant[] = {&fakeTags, &fakeTexImage, &fakeTexCoords};
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(aSpec[1 + i].type, TK_OPTION_CUSTOM) << aSpec[1 + i].optionName;
+      EXPECT_EQ(aSpec[1 + i].clientData, apWant[i]) << aSpec[1 + i].optionName;
+      EXPECT_EQ(aSpec[1 + i].objOffset, -1) << aSpec[1 + i].optionName;
+    }
+    EXPECT_EQ(aSpec[4].type, TK_OPTION_STRING);
+    Tk_DeleteOptionTable(table);
+  }
+  tagsOption = teximageOption = texcoordsOption = nullptr;
+}
+
+} /* namespace */
