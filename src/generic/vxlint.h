@@ -87,6 +87,32 @@ struct VxlColor {
   float red, green, blue, alpha;
 };
 
+/*
+ * A 4x4 transform of sixteen floats stored row by row, acting on column vectors
+ * (x, y, z, 1): the translation stands in entries 3, 7 and 11. Transforms handed between
+ * modules are blocks from VxlTransformNew, released with VxlTransformDelete.
+ */
+struct VxlTransform {
+  float m[16];
+};
+
+/* Vector and transform arithmetic (vxltransform.cpp). */
+void VxlCross(float x1, float y1, float z1, float x2, float y2, float z2, float *pX, float *pY,
+              float *pZ);
+float VxlDot(float x1, float y1, float z1, float x2, float y2, float z2);
+float VxlMagnitude(float x, float y, float z);
+void VxlNormalize(float *pX, float *pY, float *pZ, float *pLength);
+VxlTransform *VxlTransformNew();
+void VxlTransformDelete(VxlTransform *pTransform);
+void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
+void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
+
+/* Matrix builders of the transform compiler and the projections: each overwrites all
+ * sixteen entries of pOut; transformCombine's output must not alias an input. */
+void transformMove(VxlTransform *pOut, double dx, double dy, double dz);
+void transformScale(VxlTransform *pOut, double sx, double sy, double sz);
+void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut);
+
 /* Option-table rewrite and the colour option type (vxloptions.cpp). */
 Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
 extern const Tk_ObjCustomOption colorOption;
@@ -171,6 +197,12 @@ struct VxlWidget {
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
 };
+
+/* Projections (vxltransform.cpp) and the camera (vxlcamera.cpp). */
+VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);
+VxlTransform *VxlTransformOverview(VxlWidget *pCanvas);
+void VxlDrawCamera(VxlWidget *pCanvas);
+int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
 
 /* Widget core (vxlmain.cpp). */
 extern "C" int Voxlane_Init(Tcl_Interp *interp);
