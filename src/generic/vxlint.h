@@ -143,8 +143,68 @@ enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
 enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
 
 struct VxlItem;
-struct VxlDrawCallback;
-struct VxlOverlay;
+struct VxlWidget;
+struct VxlTag;
+
+/* Bits of VxlItem.flags. */
+enum {
+  ITEMFLAG_NORMALS_VALID = 1,      /* caches that depend on vertex positions are current */
+  ITEMFLAG_SAVEDOPTIONS_VALID = 2, /* savedOptions must be committed or rolled back */
+  ITEMFLAG_BITMAP_VALID = 4        /* caches that depend on option values are current */
+};
+
+/*
+ * The record every item type's record begins with (as its member "common"), so the generic
+ * layer handles items as VxlItem pointers and reaches a type's own fields only through the
+ * type's operations and option table.
+ */
+struct VxlItem {
+  VxlWidget *pCanvas;
+  const struct VxlItemType *pType;
+  int iId;
+  int nVertex;
+  VxlVertex *aVertex;
+  VxlTag *pTagList;
+  Tk_SavedOptions savedOptions;
+  unsigned int flags;
+  int hidden;
+  VxlItem *pNextDraw;
+};
+
+/* The node by which an overlay item sits on its widget's overlay list. */
+struct VxlOverlay {
+  VxlOverlay *pNext;
+  VxlOverlay *pPrev;
+  VxlItem *pItem;
+};
+
+/*
+ * An item type: one constant record of operation slots per type. A type with xOverlay is
+ * an overlay type, drawn after the scene without depth testing. Exactly one of xCreate and
+ * xMultiCreate is present.
+ */
+struct VxlItemType {
+  const char *zName;
+  VxlOverlay *(*xOverlay)(VxlItem *pItem);
+  VxlItem *(*xCreate)(VxlWidget *pCanvas, Tcl_Obj *pCoords);
+  VxlItem *(*xMultiCreate)(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList);
+  void (*xDelete)(VxlItem *pItem);
+  void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem);
+  Tk_OptionTable (*xTable)(Tcl_Interp *interp);
+  void (*xStatistics)(VxlItem *pItem, int *aCount);
+  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
+  double (*xSegment)(VxlItem *pItem, int x, int y);
+  int variant;
+};
+
+/* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
+struct VxlDrawCallback {
+  float fDepth;
+  int iSeq;
+  void (*xCallback)(VxlItem *pItem, ClientData clientData);
+  VxlItem *pItem;
+  ClientData clientData;
+};
 struct VxlNative;  /* platform: the native window's visual and colormap */
 struct VxlContext; /* platform: a GL rendering context bound to a native window */
 
@@ -196,7 +256,16 @@ struct VxlWidget {
   int nCallback;
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
+  int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
 };
+
+/* Item drawing (vxlitem.cpp). */
+void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem);
+void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, ClientData),
+                         VxlItem *pItem, ClientData clientData, float fDepth);
+void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
+void VxlItemDrawOverlay(VxlWidget *pCanvas);
+float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 
 /* Projections (vxltransform.cpp) and the camera (vxlcamera.cpp). */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);

@@ -9,7 +9,9 @@
 #include "vxlint.h"
 
 #include <GL/gl.h>
+#include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -244,25 +246,255 @@ void widgetExpose(ClientData clientData, XEvent *pEvent) {
  */
 
 /*
- * drawWhenIdleCb --
- *   Serves the merged redraw request: a full redraw into the widget's context. The state
- *   returns to STATE_NONE whether or not anything could be drawn.
+ * Channel layout of a TrueColor visual: where each 8-bit colour component goes in a pixel
+ * value, so frames can move between GL's RGBA bytes and X images.
  */
-void drawWhenIdleCb(ClientData clientData) {
-  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  assert(pCanvas->eState != STATE_NONE);
-  Tk_MakeWindowExist(pCanvas->tkwin);
-  if (VxlpMakeCurrent(pCanvas->context)) VxlDrawNow(pCanvas);
+struct PixelLayout {
+  int aShift[3];
+  int aBits[3];
+};
+
+PixelLayout pixelLayout(const Visual *pVisual) {
+  unsigned long aMask[3] = {pVisual->red_mask, pVisual->green_mask, pVisual->blue_mask};
+  PixelLayout layout;
+  for (int i = 0; i < 3; i++) {
+    unsigned long mask = aMask[i];
+    int shift = 0, bits = 0;
+    while (mask != 0 && !(mask & 1)) {
+      mask >>= 1;
+      shift++;
+    }
+    while (mask & 1) {
+      mask >>= 1;
+      bits++;
+    }
+    layout.aShift[i] = shift;
+    layout.aBits[i] = bits;
+  }
+  return layout;
+}
+
+unsigned long pixelFromRgb(const PixelLayout &l, const unsigned char *aRgb) {
+  unsigned long pixel = 0;
+  for (int i = 0; i < 3; i++) {
+    unsigned long v = l.aBits[i] >= 8 ? static_cast<unsigned long>(aRgb[i]) << (l.aBits[i] - 8)
+                                      : aRgb[i] >> (8 - l.aBits[i]);
+    pixel |= v << l.aShift[i];
+  }
+  return pixel;
+}
+
+void rgbFromPixel(const PixelLayout &l, unsigned long pixel, unsigned char *aRgb) {
+  for (int i = 0; i < 3; i++) {
+    unsigned long v = (pixel >> l.aShift[i]) & ((1ul << l.aBits[i]) - 1);
+    aRgb[i] = static_cast<unsigned char>(l.aBits[i] >= 8 ? v >> (l.aBits[i] - 8)
+                                                        : v * 255 / ((1ul << l.aBits[i]) - 1));
+  }
+}
+
+/*
+ * readFrame --
+ *   Reads the GL frame just drawn (the buffer that will be presented) as rows of RGBA
+ *   bytes from the top row down, opaque. aRgba holds width * height * 4 bytes.
+ */
+void readFrame(int width, int height, unsigned char *aRgba) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, aRgba);
+  int nRow = width * 4;
+  VxlAllocGuard row(VxlAlloc(nRow));
+  unsigned char *aRow = static_cast<unsigned char *>(row.z);
+  for (int y = 0; y < height / 2; y++) {
+    unsigned char *pTop = aRgba + y * nRow;
+    unsigned char *pBottom = aRgba + (height - 1 - y) * nRow;
+    memcpy(aRow, pTop, nRow);
+    memcpy(pTop, pBottom, nRow);
+    memcpy(pBottom, aRow, nRow);
+  }
+  for (int i = 3; i < width * height * 4; i += 4) aRgba[i] = 255;
+}
+
+/*
+ * frameToPixmap --
+ *   Copies the rendered 3-D picture into the saveunder pixmap, so that the overlay drawn
+ *   there with Xlib lies over the scene and an exposure can be served by a copy.
+ */
+void frameToPixmap(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Display *display = Tk_Display(tkwin);
+  int width = pCanvas->pixmapwidth, height = pCanvas->pixmapheight;
+  VxlAllocGuard frame(VxlAlloc(width * height * 4));
+  unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
+  readFrame(width, height, aRgba);
+
+  XImage *pImage = XCreateImage(display, Tk_Visual(tkwin), Tk_Depth(tkwin), ZPixmap, 0,
+                                nullptr, width, height, 32, 0);
+  if (pImage == nullptr) return;
+  VxlAllocGuard data(VxlAlloc(pImage->bytes_per_line * height));
+  pImage->data = static_cast<char *>(data.z);
+  PixelLayout layout = pixelLayout(Tk_Visual(tkwin));
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      XPutPixel(pImage, x, y, pixelFromRgb(layout, aRgba + (y * width + x) * 4));
+    }
+  }
+  GC gc = VxlGetGC(tkwin, 0, nullptr);
+  XPutImage(display, pCanvas->pixmap, gc, pImage, 0, 0, 0, 0, width, height);
+  VxlFreeGC(display, gc);
+  pImage->data = nullptr;
+  XDestroyImage(pImage);
+}
+
+/*
+ * ensurePixmap --
+ *   Makes the saveunder pixmap of the window's current size, replacing one made for another
+ *   size. Returns 0 when there is none (Tk gave none, or the window has no area).
+ */
+int ensurePixmap(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
+  if (pCanvas->pixmap != None &&
+      (pCanvas->pixmapwidth != width || pCanvas->pixmapheight != height)) {
+    VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
+    pCanvas->pixmap = None;
+  }
+  if (pCanvas->pixmap == None && width > 0 && height > 0) {
+    pCanvas->pixmap =
+        VxlGetPixmap(Tk_Display(tkwin), Tk_WindowId(tkwin), width, height, Tk_Depth(tkwin));
+    pCanvas->pixmapwidth = width;
+    pCanvas->pixmapheight = height;
+  }
+  return pCanvas->pixmap != None;
+}
+
+/* The saveunder mode a redraw runs in: a pixmap mode only while its pixmap exists. */
+int drawingMode(const VxlWidget *pCanvas) {
+  return pCanvas->pixmap == None ? SAVEUNDER_NONE : pCanvas->options.saveunder;
+}
+
+/*
+ * pixmapToWindow --
+ *   Shows the drawn picture: a buffer swap, or in the pixmap modes a copy of the pixmap
+ *   (which then holds the 3-D picture and the overlay) into the window.
+ */
+void pixmapToWindow(VxlWidget *pCanvas) {
+  if (drawingMode(pCanvas) == SAVEUNDER_NONE) {
+    if (!VxlpMakeCurrent(pCanvas->context)) return;
+    int width, height;
+    VxlpDrawableSize(pCanvas->context, &width, &height);
+    glViewport(0, 0, width, height);
+    VxlpSwapBuffers(pCanvas->context);
+  } else {
+    GC gc = VxlGetGC(pCanvas->tkwin, 0, nullptr);
+    VxlpCopyArea(pCanvas->tkwin, pCanvas->pixmap, gc, pCanvas->pixmapwidth,
+                 pCanvas->pixmapheight);
+    VxlFreeGC(Tk_Display(pCanvas->tkwin), gc);
+  }
+}
+
+/*
+ * drawItems3d --
+ *   The scene pass: every item that is not hidden, in the cached draw order, which is
+ *   rebuilt from the item table after it was invalidated.
+ */
+void drawItems3d(VxlWidget *pCanvas) {
+  if (pCanvas->drawListValid) {
+    for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
+      VxlItemDraw(pCanvas, p);
+    }
+    return;
+  }
+  VxlItem **ppTail = &pCanvas->pDrawList;
+  Tcl_HashSearch search;
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
+       pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+    if (pItem->hidden) continue;
+    *ppTail = pItem;
+    ppTail = &pItem->pNextDraw;
+    VxlItemDraw(pCanvas, pItem);
+  }
+  *ppTail = nullptr;
+  pCanvas->drawListValid = 1;
+}
+
+/*
+ * drawScene --
+ *   The full redraw into the current context. When aReadback is given (a snapshot), the
+ *   finished frame is also read into it as top-down RGBA rows before it is presented.
+ */
+void drawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Tk_MakeWindowExist(tkwin);
+  int width = Tk_Width(tkwin);
+  int height = Tk_Height(tkwin);
+  if (!Tk_IsMapped(tkwin)) return;
+  int isPicking = pCanvas->isPicking;
+  int eMode = drawingMode(pCanvas);
+  if (!isPicking) {
+    pCanvas->nFullRedraw++;
+    VxlpResizeWindow(tkwin, width, height);
+    pCanvas->options.width = width;
+    pCanvas->options.height = height;
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    const VxlColor &bg = pCanvas->options.background;
+    glClearColor(bg.red, bg.green, bg.blue, bg.alpha);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (pCanvas->options.enablealpha) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+  }
+  VxlDrawCamera(pCanvas);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  drawItems3d(pCanvas);
+  VxlItemDrawDoCallbacks(pCanvas);
+  if (eMode != SAVEUNDER_NONE) {
+    glFlush();
+    if (!isPicking) frameToPixmap(pCanvas);
+  }
+  VxlItemDrawOverlay(pCanvas);
+  if (eMode == SAVEUNDER_NONE) glFlush();
+  if (isPicking) return;
+  if (aReadback != nullptr && eMode == SAVEUNDER_NONE) readFrame(width, height, aReadback);
+  pixmapToWindow(pCanvas);
+}
+
+/*
+ * serveRedraw --
+ *   Serves the pending request now: in the pixmap modes an exposure is served by a copy
+ *   of the pixmap, every other request by a full redraw (which, in those modes, first
+ *   makes the pixmap for the window's current size). The state returns to STATE_NONE
+ *   whether or not anything could be drawn.
+ */
+void serveRedraw(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Tk_MakeWindowExist(tkwin);
+  int eMode = pCanvas->options.saveunder;
+  int isCurrentPixmap = pCanvas->pixmap != None && pCanvas->pixmapwidth == Tk_Width(tkwin) &&
+                        pCanvas->pixmapheight == Tk_Height(tkwin);
+  if (eMode != SAVEUNDER_NONE && pCanvas->eState == STATE_REDRAW_WINDOW && isCurrentPixmap) {
+    if (Tk_IsMapped(tkwin)) pixmapToWindow(pCanvas);
+  } else {
+    if (eMode != SAVEUNDER_NONE) {
+      ensurePixmap(pCanvas);
+    } else if (pCanvas->pixmap != None) {
+      VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
+      pCanvas->pixmap = None;
+    }
+    if (VxlpMakeCurrent(pCanvas->context)) VxlDrawNow(pCanvas);
+  }
   pCanvas->eState = STATE_NONE;
 }
 
-/* Shows the drawn frame in the window. */
-void pixmapToWindow(VxlWidget *pCanvas) {
-  if (!VxlpMakeCurrent(pCanvas->context)) return;
-  int width, height;
-  VxlpDrawableSize(pCanvas->context, &width, &height);
-  glViewport(0, 0, width, height);
-  VxlpSwapBuffers(pCanvas->context);
+void drawWhenIdleCb(ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  assert(pCanvas->eState != STATE_NONE);
+  serveRedraw(pCanvas);
 }
 
 /* ---------------------------------------------------------------------------------------
@@ -273,6 +505,8 @@ int widgetCommandConfigure(ClientData clientData, Tcl_Interp *interp, int objc,
                            Tcl_Obj *const objv[]);
 int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
                       Tcl_Obj *const objv[]);
+int widgetCommandProjection(ClientData clientData, Tcl_Interp *interp, int objc,
+                            Tcl_Obj *const objv[]);
 
 /*
  * widgetCommandNotYet --
@@ -308,7 +542,7 @@ Tcl_ObjCmdProc *const aFuncs[] = {
     widgetCommandNotYet,    /* gettags */
     widgetCommandNotYet,    /* itemcget */
     widgetCommandNotYet,    /* itemconfigure */
-    widgetCommandNotYet,    /* projection */
+    widgetCommandProjection, /* projection */
     widgetCommandNotYet,    /* segment */
     widgetCommandNotYet,    /* statistics */
     widgetCommandNotYet,    /* transform */
@@ -396,6 +630,103 @@ int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
   return TCL_OK;
 }
 
+/*
+ * projectionSolve --
+ *   Solves the augmented 4x5 system by Gaussian elimination with partial pivoting (ties
+ *   keep the upper row); column 4 then holds the solution. Returns 0 when a pivot is
+ *   exactly zero.
+ */
+int projectionSolve(double a[4][5]) {
+  for (int i = 0; i < 4; i++) {
+    int iPivot = i;
+    for (int r = i + 1; r < 4; r++) {
+      if (fabs(a[r][i]) > fabs(a[iPivot][i])) iPivot = r;
+    }
+    if (iPivot != i) {
+      for (int c = i; c < 5; c++) {
+        double t = a[i][c];
+        a[i][c] = a[iPivot][c];
+        a[iPivot][c] = t;
+      }
+    }
+    if (a[i][i] == 0.0) return 0;
+    double pivot = a[i][i];
+    for (int c = i; c < 5; c++) a[i][c] /= pivot;
+    for (int r = i + 1; r < 4; r++) {
+      double f = -a[r][i];
+      for (int c = i; c < 5; c++) a[r][c] = f * a[i][c] + a[r][c];
+    }
+  }
+  for (int r = 2; r >= 0; r--) {
+    for (int k = 3; k > r; k--) a[r][4] = a[r][4] - a[k][4] * a[r][k];
+  }
+  return 1;
+}
+
+/*
+ * widgetCommandProjection --
+ *   pathName projection ?X Y ?Z??
+ *   The camera's projection matrix (16 numbers, row by row); with a world point X Y Z, its
+ *   window position in pixels; with a window position X Y, the world point under it at
+ *   the middle of the depth range.
+ */
+int widgetCommandProjection(ClientData clientData, Tcl_Interp *interp, int objc,
+                            Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 2 && objc != 4 && objc != 5) {
+    Tcl_WrongNumArgs(interp, 2, objv, "?X Y ?Z??");
+    return TCL_ERROR;
+  }
+  double aArg[3] = {0.0, 0.0, 0.0};
+  for (int i = 2; i < objc; i++) {
+    if (Tcl_GetDoubleFromObj(interp, objv[i], &aArg[i - 2]) != TCL_OK) return TCL_ERROR;
+  }
+  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
+  if (pProjection == nullptr) {
+    Tcl_AppendResult(interp, "zero size canvas", (char *)nullptr);
+    return TCL_ERROR;
+  }
+  double m[16];
+  for (int i = 0; i < 16; i++) m[i] = pProjection->m[i];
+  VxlTransformDelete(pProjection);
+  double width = Tk_Width(pCanvas->tkwin);
+  double height = Tk_Height(pCanvas->tkwin);
+
+  Tcl_Obj *pResult = Tcl_NewObj();
+  if (objc == 2) {
+    for (int i = 0; i < 16; i++) Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(m[i]));
+  } else if (objc == 5) {
+    double x = aArg[0], y = aArg[1], z = aArg[2];
+    double w = m[12] * x + m[13] * y + m[14] * z + m[15];
+    double yd = (m[4] * x + m[5] * y + m[6] * z + m[7]) / w;
+    double xd = (m[0] * x + m[1] * y + m[2] * z + m[3]) / w;
+    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj((xd * 0.5 + 0.5) * width));
+    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj((yd * 0.5 + 0.5) * height));
+  } else {
+    if (width <= 0 || height <= 0) {
+      Tcl_DecrRefCount(pResult);
+      Tcl_AppendResult(interp, "zero size canvas", (char *)nullptr);
+      return TCL_ERROR;
+    }
+    double xd = aArg[0] / (width * 0.5) - 1.0;
+    double yd = aArg[1] / (height * 0.5) - 1.0;
+    double a[4][5] = {{m[0], m[1], m[2], m[3], xd},
+                      {m[4], m[5], m[6], m[7], yd},
+                      {m[8], m[9], m[10], m[11], 0.0},
+                      {m[12], m[13], m[14], m[15], 1.0}};
+    if (!projectionSolve(a) || a[3][4] == 0.0) {
+      Tcl_DecrRefCount(pResult);
+      Tcl_AppendResult(interp, "no solution", (char *)nullptr);
+      return TCL_ERROR;
+    }
+    for (int i = 0; i < 3; i++) {
+      Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(a[i][4] / a[3][4]));
+    }
+  }
+  Tcl_SetObjResult(interp, pResult);
+  return TCL_OK;
+}
+
 /* ---------------------------------------------------------------------------------------
  * Package commands.
  */
@@ -446,6 +777,103 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
 }
 
 /*
+ * pixmapToRgba --
+ *   Reads the saveunder pixmap (what the window shows in the pixmap modes) as top-down
+ *   RGBA rows. Returns 0 when the server gives no image.
+ */
+int pixmapToRgba(VxlWidget *pCanvas, unsigned char *aRgba) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  int width = pCanvas->pixmapwidth, height = pCanvas->pixmapheight;
+  XImage *pImage = XGetImage(Tk_Display(tkwin), pCanvas->pixmap, 0, 0, width, height,
+                             AllPlanes, ZPixmap);
+  if (pImage == nullptr) return 0;
+  PixelLayout layout = pixelLayout(Tk_Visual(tkwin));
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      unsigned char *p = aRgba + (y * width + x) * 4;
+      rgbFromPixel(layout, XGetPixel(pImage, x, y), p);
+      p[3] = 255;
+    }
+  }
+  XDestroyImage(pImage);
+  return 1;
+}
+
+/*
+ * snapshotCommand --
+ *   ::voxlane::snapshot pathName photoName
+ *   Brings the widget's picture up to date and puts exactly what it presents (scene and
+ *   overlay) into the photo image, sized to the window. Nothing is changed on an error.
+ */
+int snapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "pathName photoName");
+    return TCL_ERROR;
+  }
+  const char *zPath = Tcl_GetString(objv[1]);
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(interp, zPath, &info) || info.objProc != widgetCommand) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("\"%s\" is not a voxlane widget", zPath));
+    return TCL_ERROR;
+  }
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  Tk_PhotoHandle photo = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
+  if (photo == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("image \"%s\" doesn't exist or is not a photo image",
+                                           Tcl_GetString(objv[2])));
+    return TCL_ERROR;
+  }
+  if (pCanvas->context == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" has no GL context", zPath));
+    return TCL_ERROR;
+  }
+  Tk_Window tkwin = pCanvas->tkwin;
+  if (!Tk_IsMapped(tkwin) || !VxlpMakeCurrent(pCanvas->context)) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is not mapped", zPath));
+    return TCL_ERROR;
+  }
+
+  /* Serve what is pending, so that the picture read is the one the widget shows. */
+  if (pCanvas->eState != STATE_NONE) {
+    Tcl_CancelIdleCall(drawWhenIdleCb, pCanvas);
+    serveRedraw(pCanvas);
+  }
+  int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
+  VxlAllocGuard frame(VxlAlloc(width * height * 4));
+  unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
+  int isPixmapMode = pCanvas->options.saveunder != SAVEUNDER_NONE;
+  if (isPixmapMode && (pCanvas->pixmap == None || pCanvas->pixmapwidth != width ||
+                       pCanvas->pixmapheight != height)) {
+    pCanvas->eState = STATE_REDRAW_ALL;
+    serveRedraw(pCanvas);
+  }
+  if (isPixmapMode && pCanvas->pixmap != None) {
+    if (!pixmapToRgba(pCanvas, aRgba)) {
+      Tcl_SetObjResult(interp, Tcl_NewStringObj("voxlane: couldn't read the picture", -1));
+      return TCL_ERROR;
+    }
+  } else {
+    /* The frame is drawn again and read before it is presented: the buffer shown cannot be
+     * read back reliably once it has been swapped. */
+    VxlpMakeCurrent(pCanvas->context);
+    drawScene(pCanvas, aRgba);
+  }
+
+  Tk_PhotoImageBlock block;
+  block.pixelPtr = aRgba;
+  block.width = width;
+  block.height = height;
+  block.pitch = width * 4;
+  block.pixelSize = 4;
+  block.offset[0] = 0;
+  block.offset[1] = 1;
+  block.offset[2] = 2;
+  block.offset[3] = 3;
+  if (Tk_PhotoSetSize(interp, photo, width, height) != TCL_OK) return TCL_ERROR;
+  return Tk_PhotoPutBlock(interp, photo, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET);
+}
+
+/*
  * transformCommand --
  *   ::voxlane::transform coordList ?coordList ...? script
  *   This build has no transform compiler, so the command reports that plainly.
@@ -479,37 +907,13 @@ void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState) {
 
 /*
  * VxlDrawNow --
- *   Draws the whole picture into the current context and presents it: the native window
- *   takes the Tk window's size, which the -width and -height fields then report, and the
- *   frame is cleared to the background colour with blending as -enablealpha says.
+ *   Draws everything now into the current context: background, camera, the visible 3-D
+ *   items with their deferred requests, then the overlay, and presents the frame. During a
+ *   viewport search (isPicking) only the camera and the items are drawn: nothing is
+ *   cleared, resized or presented.
  */
 void VxlDrawNow(VxlWidget *pCanvas) {
-  Tk_Window tkwin = pCanvas->tkwin;
-  Tk_MakeWindowExist(tkwin);
-  int width = Tk_Width(tkwin);
-  int height = Tk_Height(tkwin);
-  if (!Tk_IsMapped(tkwin)) return;
-  if (!pCanvas->isPicking) {
-    VxlpResizeWindow(tkwin, width, height);
-    pCanvas->options.width = width;
-    pCanvas->options.height = height;
-    glViewport(0, 0, width, height);
-    glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_SMOOTH);
-    const VxlColor &bg = pCanvas->options.background;
-    glClearColor(bg.red, bg.green, bg.blue, bg.alpha);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (pCanvas->options.enablealpha) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-      glDisable(GL_BLEND);
-    }
-  }
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glFlush();
-  if (!pCanvas->isPicking) pixmapToWindow(pCanvas);
+  drawScene(pCanvas, nullptr);
 }
 
 /*
@@ -524,6 +928,7 @@ extern "C" int Voxlane_Init(Tcl_Interp *interp) {
   Tcl_CreateObjCommand(interp, "voxlane", newWidget, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::transform", transformCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "voxlane_alloc", VxlAllocCommand, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "::voxlane::snapshot", snapshotCommand, nullptr, nullptr);
   return TCL_OK;
 }
 
