@@ -22,3 +22,21 @@ proc vxlCheckBalanced {prefix} {
         voxlane_alloc
     } -result $::vxlAllocStart
 }
+
+# Reads the widget's picture with ::voxlane::snapshot into a photo of its own and returns
+# the colour at (x, y) as a list of red, green and blue.
+proc vxlPixel {w x y} {
+    set photo [image create photo]
+    ::voxlane::snapshot $w $photo
+    set rgb [$photo get $x $y]
+    image delete $photo
+    return $rgb
+}
+
+# 1 when two colours differ by at most tol in every component.
+proc vxlColorNear {a b {tol 3}} {
+    foreach x $a y $b {
+        if {abs($x - $y) > $tol} { return 0 }
+    }
+    return 1
+}

@@ -714,7 +714,11 @@ int widgetCommandProjection(ClientData clientData, Tcl_Interp *interp, int objc,
                       {m[4], m[5], m[6], m[7], yd},
                       {m[8], m[9], m[10], m[11], 0.0},
                       {m[12], m[13], m[14], m[15], 1.0}};
-    if (!projectionSolve(a) || a[3][4] == 0.0) {
+    /* A degenerate camera (eye on the centre, up along the line of sight) gives a matrix
+     * of non-finite numbers, whose "solution" would be no point at all. */
+    int isFinite = 1;
+    for (int i = 0; i < 16; i++) isFinite = isFinite && std::isfinite(m[i]);
+    if (!isFinite || !projectionSolve(a) || a[3][4] == 0.0) {
       Tcl_DecrRefCount(pResult);
       Tcl_AppendResult(interp, "no solution", (char *)nullptr);
       return TCL_ERROR;
