@@ -113,14 +113,29 @@ void transformMove(VxlTransform *pOut, double dx, double dy, double dz);
 void transformScale(VxlTransform *pOut, double sx, double sy, double sz);
 void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut);
 
-/* Option-table rewrite and the colour option type (vxloptions.cpp). */
+/* A texture converted from a Tk photo image: rows from the top down, RGBA bytes. */
+struct VxlTexImage {
+  Tcl_Obj *pValue;
+  int width;
+  int height;
+  unsigned char *aPixel; /* inside the same block, behind the record */
+};
+
+/* Texture coordinates: nPair (s, t) pairs. */
+struct VxlTexCoords {
+  Tcl_Obj *pValue;
+  int nPair;
+  float *aCoord; /* inside the same block, behind the record */
+};
+
+/* Option-table rewrite, item option tables and the colour option type (vxloptions.cpp). */
 Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
+Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, const char *zKey, Tk_OptionSpec *aSpec);
 extern const Tk_ObjCustomOption colorOption;
 
 /*
- * The item-only custom option types. Their rows are already recognised by the rewrite;
- * the types themselves belong to the item code, and until it exists the pointers stay
- * null, so no table of this package may carry those rows yet.
+ * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
+ * and "-texcoords".
  */
 extern const Tk_ObjCustomOption *tagsOption;
 extern const Tk_ObjCustomOption *teximageOption;
@@ -165,7 +180,8 @@ struct VxlItem {
   int nVertex;
   VxlVertex *aVertex;
   VxlTag *pTagList;
-  Tk_SavedOptions savedOptions;
+  Tk_SavedOptions *pSavedOptions; /* the previous option values while a configuration is
+                                   * pending (ITEMFLAG_SAVEDOPTIONS_VALID), else null */
   unsigned int flags;
   int hidden;
   VxlItem *pNextDraw;
@@ -258,6 +274,56 @@ struct VxlWidget {
   VxlOverlay *pOverlay;
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
 };
+
+/*
+ * The link of one item and one tag. A tag's links form a chain through pNextItem (older
+ * carriers) and pPrevItem; an item's links form a list through pNextTag (tags it got
+ * earlier) and pPrevTag. All links of one tag share the name object pTag.
+ */
+struct VxlTag {
+  Tcl_Obj *pTag;
+  VxlItem *pItem;
+  VxlTag *pNextItem;
+  VxlTag *pPrevItem;
+  VxlTag *pNextTag;
+  VxlTag *pPrevTag;
+};
+
+/* Tags (vxlsearch.cpp). */
+int VxlIsLegalTagName(const char *zName);
+int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
+int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
+int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList);
+VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName);
+void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag);
+
+/* Searches (vxlsearch.cpp): the callback returns 0 to go on, non-zero to stop the search
+ * with TCL_ERROR. */
+enum { SEARCHFLAG_FIRST = 1, SEARCHFLAG_SNAPSHOT = 2 };
+typedef int (*VxlSearchCallback)(ClientData clientData, VxlItem *pItem);
+int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback xCallback,
+              ClientData clientData);
+
+/* Items: coordinates, queries and lifecycle (vxlitem.cpp). */
+int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
+int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
+int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
+void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
+void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
+void VxlItemStatistics(VxlItem *pItem, int *aCount);
+VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
+                       VxlItem *pTemplate);
+int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+void VxlItemConfigureCommit(VxlItem *pItem);
+void VxlItemConfigureRollback(VxlItem *pItem);
+int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
+int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
+void VxlItemDelete(VxlItem *pItem);
+int VxlItemIsOverlay(const VxlItem *pItem);
+
+/* Item type accessors. */
+const VxlItemType *VxlLine();
+const VxlItemType *VxlPoint();
 
 /* Item drawing (vxlitem.cpp). */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem);

@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -111,4 +112,359 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem) {
     if (v.z > fDepth) fDepth = v.z;
   }
   return fDepth;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The item types and coordinate arguments.
+ */
+
+namespace {
+
+/* The names the create subcommand accepts, in the order its error message lists them;
+ * "text" is a second name of the 2dtext type. */
+const char *const ItemTypeNames[] = {"polygon", "light", "2dline",    "2dtext", "text",
+                                     "line",    "point", "2dpolygon", nullptr};
+
+/*
+ * objectToItemType --
+ *   The type for a position in ItemTypeNames, or null for a type this build lacks.
+ */
+const VxlItemType *objectToItemType(int iIndex) {
+  switch (iIndex) {
+    case 5:
+      return VxlLine();
+    case 6:
+      return VxlPoint();
+    case 0: case 1: case 2: case 3: case 4: case 7:
+      return nullptr;
+    default:
+      assert(!"type index in range");
+      return nullptr;
+  }
+}
+
+/* The overlay list's invariants; a violation is an internal fault. */
+void assertOverlayList(VxlWidget *pCanvas) {
+  for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
+    assert(p->pNext == nullptr || p->pNext->pPrev == p);
+    assert((p->pPrev == nullptr) == (p == pCanvas->pOverlay));
+    assert(p->pPrev == nullptr || p->pPrev->pNext == p);
+    assert(p->pItem->pType->xOverlay != nullptr);
+  }
+}
+
+} /* namespace */
+
+int VxlItemIsOverlay(const VxlItem *pItem) {
+  return pItem->pType->xOverlay != nullptr;
+}
+
+/*
+ * VxlGetCoords --
+ *   Splits creation arguments into coordinate arguments and options: after the first, an
+ *   argument is a further coordinate argument unless it is shorter than two characters or
+ *   its second character is a letter (so "-color" ends the coordinates, "-1 0 0" does not).
+ *   A single argument that is a list of lists holds the coordinate lists itself. Returns
+ *   the number of arguments taken; *papList and *pnList receive the coordinate lists.
+ */
+int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList) {
+  int nTaken = 1;
+  while (nTaken < objc) {
+    int nLen;
+    const char *z = Tcl_GetStringFromObj(objv[nTaken], &nLen);
+    if (nLen < 2 || isalpha(static_cast<unsigned char>(z[1]))) break;
+    nTaken++;
+  }
+  if (nTaken == 1) {
+    int nElem;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(nullptr, objv[0], &nElem, &apElem) == TCL_OK) {
+      int nInner;
+      if (nElem == 0) {
+        *pnList = 0;
+        *papList = nullptr;
+        return 0;
+      }
+      if (Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
+        *pnList = nElem;
+        *papList = apElem;
+        return 1;
+      }
+    }
+  }
+  *pnList = nTaken;
+  *papList = objv;
+  return nTaken;
+}
+
+/*
+ * VxlCheckCoords --
+ *   Checks that a coordinate list holds whole x y z triples, between nMin and nMax of them
+ *   (nMax -1: no limit), and stores the vertex count through pnVertex when it is given.
+ */
+int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex) {
+  int n;
+  if (Tcl_ListObjLength(interp, pList, &n) != TCL_OK) return TCL_ERROR;
+  const char *zMessage = nullptr;
+  if (n == 0 || n % 3) {
+    zMessage = "Invalid coordinates list: ";
+  } else if (n / 3 < nMin) {
+    zMessage = "Insufficient coordinates: ";
+  } else if (nMax >= 0 && n / 3 > nMax) {
+    zMessage = "Too many coordinates: ";
+  }
+  if (zMessage != nullptr) {
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, zMessage, Tcl_GetString(pList), (char *)nullptr);
+    return TCL_ERROR;
+  }
+  if (pnVertex != nullptr) *pnVertex = n / 3;
+  return TCL_OK;
+}
+
+/*
+ * VxlSetCoords --
+ *   Stores a checked coordinate list as the item's vertices from iFirst on. On a bad number
+ *   Tcl's message is left and the triples before it stay stored.
+ */
+int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem) {
+  int n;
+  Tcl_Obj **apElem;
+  if (Tcl_ListObjGetElements(interp, pList, &n, &apElem) != TCL_OK) return TCL_ERROR;
+  for (int k = 0; k < n / 3; k++) {
+    double aXyz[3];
+    for (int i = 0; i < 3; i++) {
+      if (Tcl_GetDoubleFromObj(interp, apElem[3 * k + i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
+    }
+    VxlVertex *pV = &pItem->aVertex[iFirst + k];
+    pV->x = static_cast<float>(aXyz[0]);
+    pV->y = static_cast<float>(aXyz[1]);
+    pV->z = static_cast<float>(aXyz[2]);
+  }
+  if (iFirst + n / 3 > pItem->nVertex) pItem->nVertex = iFirst + n / 3;
+  return TCL_OK;
+}
+
+void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {
+  Tcl_SetStringObj(pObj, pItem->pType->zName, -1);
+}
+
+/* Puts the item's coordinates into the (new, empty) list. */
+void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList) {
+  if (pItem->pType->xCoords != nullptr) {
+    pItem->pType->xCoords(pItem, pList);
+    return;
+  }
+  int n = 3 * pItem->nVertex;
+  VxlAllocGuard objs(VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *))));
+  Tcl_Obj **apObj = static_cast<Tcl_Obj **>(objs.z);
+  for (int i = 0; i < pItem->nVertex; i++) {
+    apObj[3 * i] = Tcl_NewDoubleObj(pItem->aVertex[i].x);
+    apObj[3 * i + 1] = Tcl_NewDoubleObj(pItem->aVertex[i].y);
+    apObj[3 * i + 2] = Tcl_NewDoubleObj(pItem->aVertex[i].z);
+  }
+  Tcl_ListObjReplace(nullptr, pList, 0, 0, n, apObj);
+}
+
+/* Adds the counts of a drawn 3-D item (hidden ones too): vertices, then the type's own. */
+void VxlItemStatistics(VxlItem *pItem, int *aCount) {
+  if (pItem->pType->xDraw == nullptr || pItem->pType->xOverlay != nullptr) return;
+  aCount[0] += pItem->nVertex;
+  if (pItem->pType->xStatistics != nullptr) pItem->pType->xStatistics(pItem, aCount);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Item lifecycle.
+ */
+
+/*
+ * VxlItemConfigure --
+ *   Applies option/value pairs, keeping the previous values until the caller commits or
+ *   rolls back. On failure Tk has put back what it changed and left its message.
+ */
+int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
+  assert(!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID));
+  pItem->pSavedOptions = static_cast<Tk_SavedOptions *>(VxlAlloc(sizeof(Tk_SavedOptions)));
+  int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
+                         pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin,
+                         pItem->pSavedOptions, nullptr);
+  pItem->flags |= ITEMFLAG_SAVEDOPTIONS_VALID;
+  return rc;
+}
+
+/* Keeps the new option values; every cache of the item is then stale. */
+void VxlItemConfigureCommit(VxlItem *pItem) {
+  if (!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID)) return;
+  Tk_FreeSavedOptions(pItem->pSavedOptions);
+  VxlFree(pItem->pSavedOptions);
+  pItem->pSavedOptions = nullptr;
+  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SAVEDOPTIONS_VALID | ITEMFLAG_BITMAP_VALID);
+}
+
+/* Puts the previous option values back. */
+void VxlItemConfigureRollback(VxlItem *pItem) {
+  if (!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID)) return;
+  Tk_RestoreSavedOptions(pItem->pSavedOptions);
+  VxlFree(pItem->pSavedOptions);
+  pItem->pSavedOptions = nullptr;
+  pItem->flags &= ~ITEMFLAG_SAVEDOPTIONS_VALID;
+}
+
+/* The interpreter result becomes Tk's description of one option (or all, pName null). */
+int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
+  Tcl_Obj *pInfo = Tk_GetOptionInfo(pCanvas->interp, reinterpret_cast<char *>(pItem),
+                                    pItem->pType->xTable(pCanvas->interp), pName, pCanvas->tkwin);
+  if (pInfo == nullptr) return TCL_ERROR;
+  Tcl_SetObjResult(pCanvas->interp, pInfo);
+  return TCL_OK;
+}
+
+/* The interpreter result becomes the option's current value. */
+int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
+  Tcl_Obj *pValue = Tk_GetOptionValue(pCanvas->interp, reinterpret_cast<char *>(pItem),
+                                      pItem->pType->xTable(pCanvas->interp), pName,
+                                      pCanvas->tkwin);
+  if (pValue == nullptr) return TCL_ERROR;
+  Tcl_SetObjResult(pCanvas->interp, pValue);
+  return TCL_OK;
+}
+
+/*
+ * VxlItemCreate --
+ *   Makes an item from TYPE, coordinate arguments and options, or, with a template, from
+ *   coordinate arguments alone with the template's type, options and tags (and its place
+ *   in the overlay order). The item is configured and committed but has no id yet. Returns
+ *   null with a message (none for an empty coordinate list).
+ */
+VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
+                       VxlItem *pTemplate) {
+  Tcl_Interp *interp = pCanvas->interp;
+  const VxlItemType *pType;
+  int iCoords;
+  if (pTemplate != nullptr) {
+    pType = pTemplate->pType;
+    iCoords = 0;
+  } else {
+    int iIndex;
+    if (Tcl_GetIndexFromObjStruct(interp, apObj[0], ItemTypeNames, sizeof(char *), "type", 0,
+                                  &iIndex) != TCL_OK) {
+      return nullptr;
+    }
+    pType = objectToItemType(iIndex);
+    if (pType == nullptr) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: items of type \"%s\" are not "
+                                             "implemented yet",
+                                             ItemTypeNames[iIndex]));
+      return nullptr;
+    }
+    iCoords = 1;
+  }
+  assert((pType->xCreate == nullptr) != (pType->xMultiCreate == nullptr));
+
+  VxlItem *pItem;
+  int iOptions;
+  if (pType->xCreate != nullptr) {
+    if (iCoords >= nObj) {
+      Tcl_WrongNumArgs(interp, 0, apObj, "TYPE COORD-LIST ?OPTION VALUE...?");
+      return nullptr;
+    }
+    pItem = pType->xCreate(pCanvas, apObj[iCoords]);
+    iOptions = iCoords + 1;
+  } else {
+    int nList;
+    Tcl_Obj *const *apList;
+    int nTaken = iCoords < nObj ? VxlGetCoords(nObj - iCoords, apObj + iCoords, &nList, &apList)
+                                : 0;
+    if (nTaken < 1) return nullptr;
+    pItem = pType->xMultiCreate(pCanvas, nList, apList);
+    iOptions = iCoords + nTaken;
+  }
+  if (pItem == nullptr) return nullptr;
+  pItem->pType = pType;
+  pItem->pCanvas = pCanvas;
+
+  Tk_OptionTable table = pType->xTable(interp);
+  int rc = Tk_InitOptions(interp, reinterpret_cast<char *>(pItem), table, pCanvas->tkwin);
+  assert(rc == TCL_OK);
+
+  if (pTemplate != nullptr) {
+    Tcl_Obj *pInfo = Tk_GetOptionInfo(interp, reinterpret_cast<char *>(pTemplate), table,
+                                      nullptr, pCanvas->tkwin);
+    assert(pInfo);
+    Tcl_IncrRefCount(pInfo);
+    int nInfo;
+    Tcl_Obj **apInfo;
+    Tcl_ListObjGetElements(nullptr, pInfo, &nInfo, &apInfo);
+    VxlAllocGuard pairs(VxlAlloc(2 * nInfo * static_cast<int>(sizeof(Tcl_Obj *))));
+    Tcl_Obj **apPair = static_cast<Tcl_Obj **>(pairs.z);
+    int nPair = 0;
+    for (int i = 0; i < nInfo; i++) {
+      int nDesc;
+      Tcl_Obj **apDesc;
+      Tcl_ListObjGetElements(nullptr, apInfo[i], &nDesc, &apDesc);
+      if (nDesc != 5) continue;
+      apPair[2 * nPair] = apDesc[0];
+      apPair[2 * nPair + 1] = apDesc[4];
+      nPair++;
+    }
+    rc = VxlItemConfigure(pCanvas, pItem, 2 * nPair, apPair);
+    Tcl_DecrRefCount(pInfo);
+  } else {
+    rc = VxlItemConfigure(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
+  }
+  VxlItemConfigureCommit(pItem);
+  if (rc != TCL_OK) {
+    VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
+    VxlItemDelete(pItem);
+    return nullptr;
+  }
+
+  if (pType->xOverlay != nullptr) {
+    VxlOverlay *pOverlay = pType->xOverlay(pItem);
+    assert(pOverlay);
+    assert(!(pTemplate && !pCanvas->pOverlay));
+    assertOverlayList(pCanvas);
+    pOverlay->pItem = pItem;
+    if (pTemplate != nullptr) {
+      VxlOverlay *pAfter = pType->xOverlay(pTemplate);
+      pOverlay->pPrev = pAfter;
+      pOverlay->pNext = pAfter->pNext;
+      if (pAfter->pNext != nullptr) pAfter->pNext->pPrev = pOverlay;
+      pAfter->pNext = pOverlay;
+    } else {
+      pOverlay->pPrev = nullptr;
+      pOverlay->pNext = pCanvas->pOverlay;
+      if (pCanvas->pOverlay != nullptr) pCanvas->pOverlay->pPrev = pOverlay;
+      pCanvas->pOverlay = pOverlay;
+    }
+    assertOverlayList(pCanvas);
+  }
+  return pItem;
+}
+
+/*
+ * VxlItemDelete --
+ *   Takes the item off the overlay list, releases its option values and its record. The
+ *   caller has removed its tags and its entry in the item table.
+ */
+void VxlItemDelete(VxlItem *pItem) {
+  VxlWidget *pCanvas = pItem->pCanvas;
+  if (pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID) VxlItemConfigureCommit(pItem);
+  if (pItem->pType->xOverlay != nullptr) {
+    VxlOverlay *pNode = pItem->pType->xOverlay(pItem);
+    if (pNode->pItem == pItem) {
+      assertOverlayList(pCanvas);
+      if (pNode->pPrev != nullptr) pNode->pPrev->pNext = pNode->pNext;
+      if (pNode->pNext != nullptr) pNode->pNext->pPrev = pNode->pPrev;
+      if (pCanvas->pOverlay == pNode) pCanvas->pOverlay = pNode->pNext;
+      assertOverlayList(pCanvas);
+    }
+  }
+  Tk_FreeConfigOptions(reinterpret_cast<char *>(pItem), pItem->pType->xTable(pCanvas->interp),
+                       pCanvas->tkwin);
+  if (pItem->pType->xDelete != nullptr) {
+    pItem->pType->xDelete(pItem);
+  } else {
+    VxlFree(pItem);
+  }
 }

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -190,6 +192,13 @@ void destroyWidget(VxlWidget *pCanvas) {
     Tk_FreeConfigOptions(reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable,
                          tkwin);
     Tk_DeleteOptionTable(pCanvas->optionTable);
+  }
+  Tcl_HashSearch search;
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
+       pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+    VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
+    VxlItemDelete(pItem);
   }
   Tcl_DeleteHashTable(&pCanvas->itemTable);
   Tcl_DeleteHashTable(&pCanvas->tagTable);
@@ -507,6 +516,19 @@ int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
                       Tcl_Obj *const objv[]);
 int widgetCommandProjection(ClientData clientData, Tcl_Interp *interp, int objc,
                             Tcl_Obj *const objv[]);
+int widgetCommandAddtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandDelete(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandFind(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandGettags(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandSegment(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandStatistics(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandType(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 
 /*
  * widgetCommandNotYet --
@@ -529,24 +551,24 @@ int widgetCommandNotYet(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const objv
 
 
 Tcl_ObjCmdProc *const aFuncs[] = {
-    widgetCommandNotYet,    /* addtag */
+    widgetCommandAddtag, /* addtag */
     widgetCommandNotYet,    /* boundingsphere */
-    widgetCommandNotYet,    /* bbox */
+    widgetCommandBbox, /* bbox */
     widgetCommandCget,      /* cget */
     widgetCommandConfigure, /* configure */
-    widgetCommandNotYet,    /* coords */
-    widgetCommandNotYet,    /* create */
-    widgetCommandNotYet,    /* delete */
-    widgetCommandNotYet,    /* dtag */
-    widgetCommandNotYet,    /* find */
-    widgetCommandNotYet,    /* gettags */
-    widgetCommandNotYet,    /* itemcget */
-    widgetCommandNotYet,    /* itemconfigure */
+    widgetCommandCoords, /* coords */
+    widgetCommandCreate, /* create */
+    widgetCommandDelete, /* delete */
+    widgetCommandDtag, /* dtag */
+    widgetCommandFind, /* find */
+    widgetCommandGettags, /* gettags */
+    widgetCommandItemcget, /* itemcget */
+    widgetCommandItemconfigure, /* itemconfigure */
     widgetCommandProjection, /* projection */
-    widgetCommandNotYet,    /* segment */
-    widgetCommandNotYet,    /* statistics */
+    widgetCommandSegment, /* segment */
+    widgetCommandStatistics, /* statistics */
     widgetCommandNotYet,    /* transform */
-    widgetCommandNotYet,    /* type */
+    widgetCommandType, /* type */
 };
 static_assert(sizeof(aFuncs) / sizeof(aFuncs[0]) + 1 == sizeof(SubCommands) / sizeof(char *),
               "every subcommand has an implementation");
@@ -627,6 +649,477 @@ int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
                                       pCanvas->optionTable, objv[2], pCanvas->tkwin);
   if (pValue == nullptr) return TCL_ERROR;
   Tcl_SetObjResult(interp, pValue);
+  return TCL_OK;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Item subcommands.
+ */
+
+/* Asks for the redraw an item's change needs: the overlay alone for overlay items. */
+void itemRedraw(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlDrawWhenIdle(pCanvas, VxlItemIsOverlay(pItem) ? STATE_REDRAW_OVERLAY : STATE_REDRAW_ALL);
+}
+
+/* pathName create TYPE COORD-LIST ?COORD-LIST ...? ?OPTION VALUE ...? */
+int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc,
+                        Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc <= 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "TYPE COORD-LIST ?OPTION VALUE...?");
+    return TCL_ERROR;
+  }
+  VxlItem *pItem = VxlItemCreate(pCanvas, objc - 2, objv + 2, nullptr);
+  if (pItem == nullptr) return TCL_ERROR;
+  pItem->iId = pCanvas->nextId++;
+  int isNew;
+  Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(
+      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(pItem->iId)), &isNew);
+  assert(isNew);
+  Tcl_SetHashValue(pEntry, pItem);
+  itemRedraw(pCanvas, pItem);
+  pCanvas->drawListValid = 0;
+  Tcl_SetObjResult(interp, Tcl_NewIntObj(pItem->iId));
+  return TCL_OK;
+}
+
+/* Removes an item's tags and table entry, then the item. */
+void deleteItem(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
+      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(pItem->iId)));
+  assert(pEntry && Tcl_GetHashValue(pEntry) == pItem);
+  Tcl_DeleteHashEntry(pEntry);
+  VxlItemDelete(pItem);
+}
+
+int deleteSearchCb(ClientData clientData, VxlItem *pItem) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  itemRedraw(pCanvas, pItem);
+  deleteItem(pCanvas, pItem);
+  return 0;
+}
+
+/* pathName delete SEARCH */
+int widgetCommandDelete(ClientData clientData, Tcl_Interp *interp, int objc,
+                        Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
+    return TCL_ERROR;
+  }
+  int rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_SNAPSHOT, deleteSearchCb, pCanvas);
+  if (rc == TCL_OK) Tcl_ResetResult(interp);
+  pCanvas->drawListValid = 0;
+  return rc;
+}
+
+int coordsSearchCb(ClientData clientData, VxlItem *pItem) {
+  *static_cast<VxlItem **>(clientData) = pItem;
+  return 0;
+}
+
+/*
+ * widgetCommandCoords --
+ *   pathName coords SEARCH ?COORD-LIST ...?
+ *   The first matching item's coordinates; with coordinate lists, the item is first
+ *   replaced by one made from them that keeps its id, tags, options and overlay place.
+ */
+int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
+                        Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH COORD-LIST ?COORD-LIST...?");
+    return TCL_ERROR;
+  }
+  VxlItem *pItem = nullptr;
+  if (VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, coordsSearchCb, &pItem) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  if (pItem == nullptr) {
+    Tcl_ResetResult(interp);
+    return TCL_OK;
+  }
+  if (objc > 3) {
+    Tcl_ResetResult(interp);
+    VxlItem *pNew = VxlItemCreate(pCanvas, objc - 3, objv + 3, pItem);
+    if (pNew == nullptr) {
+      Tcl_AppendResult(interp, "bad coordinate list", (char *)nullptr);
+      return TCL_ERROR;
+    }
+    int iId = pItem->iId;
+    VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
+    VxlItemDelete(pItem);
+    Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
+        &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+    assert(pEntry);
+    Tcl_SetHashValue(pEntry, pNew);
+    pNew->iId = iId;
+    itemRedraw(pCanvas, pNew);
+    pCanvas->drawListValid = 0;
+    pItem = pNew;
+  }
+  Tcl_Obj *pList = Tcl_NewObj();
+  VxlItemCoords(pItem, pList);
+  Tcl_SetObjResult(interp, pList);
+  return TCL_OK;
+}
+
+struct ItemcgetContext {
+  VxlWidget *pCanvas;
+  Tcl_Obj *pOption;
+};
+
+int itemcgetSearchCb(ClientData clientData, VxlItem *pItem) {
+  ItemcgetContext *p = static_cast<ItemcgetContext *>(clientData);
+  return VxlItemCget(p->pCanvas, pItem, p->pOption);
+}
+
+/* pathName itemcget SEARCH -option */
+int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc,
+                          Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 4) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH -option");
+    return TCL_ERROR;
+  }
+  Tcl_ResetResult(interp);
+  ItemcgetContext context = {pCanvas, objv[3]};
+  return VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, itemcgetSearchCb, &context);
+}
+
+struct ItemconfigureContext {
+  VxlWidget *pCanvas;
+  int nOption;
+  Tcl_Obj *const *apOption;
+  int nItem;
+  int nItemAlloc;
+  VxlItem **apItem;
+};
+
+int itemconfigureSearchCb(ClientData clientData, VxlItem *pItem) {
+  ItemconfigureContext *p = static_cast<ItemconfigureContext *>(clientData);
+  if (p->nOption <= 1) {
+    return VxlItemConfigureInfo(p->pCanvas, pItem, p->nOption == 1 ? p->apOption[0] : nullptr);
+  }
+  int rc = VxlItemConfigure(p->pCanvas, pItem, p->nOption, p->apOption);
+  if (p->nItem == p->nItemAlloc) {
+    p->nItemAlloc = p->nItem * 2 + 64;
+    p->apItem = static_cast<VxlItem **>(
+        VxlRealloc(p->apItem, p->nItemAlloc * static_cast<int>(sizeof(VxlItem *))));
+  }
+  p->apItem[p->nItem++] = pItem;
+  return rc;
+}
+
+/*
+ * widgetCommandItemconfigure --
+ *   pathName itemconfigure SEARCH ?-option ?value? ...?
+ *   Describes the first matching item's options, or sets options on every matching item:
+ *   all of them change, or, when any one fails, none.
+ */
+int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc,
+                               Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH ?-option ?value? ...?");
+    return TCL_ERROR;
+  }
+  Tcl_ResetResult(interp);
+  ItemconfigureContext context = {pCanvas, objc - 3, objv + 3, 0, 0, nullptr};
+  int flags = context.nOption <= 1 ? SEARCHFLAG_FIRST : SEARCHFLAG_SNAPSHOT;
+  int rc = VxlSearch(pCanvas, objv[2], flags, itemconfigureSearchCb, &context);
+  for (int i = 0; i < context.nItem; i++) {
+    if (rc == TCL_OK) {
+      VxlItemConfigureCommit(context.apItem[i]);
+    } else {
+      VxlItemConfigureRollback(context.apItem[i]);
+    }
+  }
+  VxlFree(context.apItem);
+  pCanvas->drawListValid = 0;
+  VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
+  return rc;
+}
+
+int typeSearchCb(ClientData clientData, VxlItem *pItem) {
+  VxlItemGetType(pItem, static_cast<Tcl_Obj *>(clientData));
+  return 0;
+}
+
+int gettagsSearchCb(ClientData clientData, VxlItem *pItem) {
+  return VxlGetTags(pItem, static_cast<Tcl_Obj *>(clientData));
+}
+
+/* type and gettags: the first matching item's type name or tags, empty for no match. */
+int firstItemQuery(VxlWidget *pCanvas, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
+                   VxlSearchCallback xCallback) {
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
+    return TCL_ERROR;
+  }
+  Tcl_Obj *pResult = Tcl_NewObj();
+  VxlIncrRefCount(pResult);
+  int rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, xCallback, pResult);
+  if (rc == TCL_OK) Tcl_SetObjResult(interp, pResult);
+  VxlDecrRefCount(pResult);
+  return rc;
+}
+
+/* pathName type SEARCH */
+int widgetCommandType(ClientData clientData, Tcl_Interp *interp, int objc,
+                      Tcl_Obj *const objv[]) {
+  return firstItemQuery(static_cast<VxlWidget *>(clientData), interp, objc, objv, typeSearchCb);
+}
+
+/* pathName gettags SEARCH */
+int widgetCommandGettags(ClientData clientData, Tcl_Interp *interp, int objc,
+                         Tcl_Obj *const objv[]) {
+  return firstItemQuery(static_cast<VxlWidget *>(clientData), interp, objc, objv,
+                        gettagsSearchCb);
+}
+
+struct TagContext {
+  VxlWidget *pCanvas;
+  int nTag;
+  Tcl_Obj *const *apTag;
+};
+
+int addtagSearchCb(ClientData clientData, VxlItem *pItem) {
+  TagContext *p = static_cast<TagContext *>(clientData);
+  for (int i = 0; i < p->nTag; i++) {
+    if (VxlAddTagToItem(p->pCanvas, p->apTag[i], pItem) != TCL_OK) return TCL_ERROR;
+  }
+  return 0;
+}
+
+int dtagSearchCb(ClientData clientData, VxlItem *pItem) {
+  TagContext *p = static_cast<TagContext *>(clientData);
+  for (int i = 0; i < p->nTag; i++) VxlRemoveTagFromItem(p->pCanvas, p->apTag[i], pItem);
+  return 0;
+}
+
+/* addtag and dtag: SEARCH TAG ?TAG ...? */
+int tagCommand(VxlWidget *pCanvas, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
+               VxlSearchCallback xCallback) {
+  if (objc < 4) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH TAG ?TAG ...?");
+    return TCL_ERROR;
+  }
+  TagContext context = {pCanvas, objc - 3, objv + 3};
+  int rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_SNAPSHOT, xCallback, &context);
+  if (rc == TCL_OK) Tcl_ResetResult(interp);
+  return rc;
+}
+
+/* pathName addtag SEARCH TAG ?TAG ...? */
+int widgetCommandAddtag(ClientData clientData, Tcl_Interp *interp, int objc,
+                        Tcl_Obj *const objv[]) {
+  return tagCommand(static_cast<VxlWidget *>(clientData), interp, objc, objv, addtagSearchCb);
+}
+
+/* pathName dtag SEARCH TAG ?TAG ...? */
+int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc,
+                      Tcl_Obj *const objv[]) {
+  return tagCommand(static_cast<VxlWidget *>(clientData), interp, objc, objv, dtagSearchCb);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Query subcommands.
+ */
+
+struct DepthPair {
+  float fDepth;
+  int iId;
+};
+
+struct FindContext {
+  Tcl_Obj *pList;
+  VxlTransform *pProjection;
+  int nPair;
+  int nPairAlloc;
+  DepthPair *aPair;
+};
+
+int findSearchCb(ClientData clientData, VxlItem *pItem) {
+  Tcl_ListObjAppendElement(nullptr, static_cast<FindContext *>(clientData)->pList,
+                           Tcl_NewIntObj(pItem->iId));
+  return 0;
+}
+
+int findSortSearchCb(ClientData clientData, VxlItem *pItem) {
+  FindContext *p = static_cast<FindContext *>(clientData);
+  if (p->nPair == p->nPairAlloc) {
+    p->nPairAlloc = p->nPairAlloc * 2 + 10;
+    p->aPair = static_cast<DepthPair *>(
+        VxlRealloc(p->aPair, p->nPairAlloc * static_cast<int>(sizeof(DepthPair))));
+  }
+  p->aPair[p->nPair].fDepth = p->pProjection != nullptr ? VxlItemDepth(p->pProjection, pItem)
+                                                        : -2.0f;
+  p->aPair[p->nPair].iId = pItem->iId;
+  p->nPair++;
+  return 0;
+}
+
+int findSortSearchCompare(const void *pA, const void *pB) {
+  float a = static_cast<const DepthPair *>(pA)->fDepth;
+  float b = static_cast<const DepthPair *>(pB)->fDepth;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+/*
+ * widgetCommandFind --
+ *   pathName find ?-sortbydepth ...? SEARCH
+ *   The ids of the matching items, in search order, or nearest first with -sortbydepth
+ *   (items without 3-D geometry first). Without a projection (a window of width 0) every
+ *   item counts as having no depth.
+ */
+int widgetCommandFind(ClientData clientData, Tcl_Interp *interp, int objc,
+                      Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "?OPTIONS? SEARCH");
+    return TCL_ERROR;
+  }
+  int isSorted = 0;
+  for (int i = 2; i < objc - 1; i++) {
+    if (strcmp(Tcl_GetString(objv[i]), "-sortbydepth") != 0) {
+      Tcl_ResetResult(interp);
+      Tcl_AppendResult(interp, "Bad option \"", Tcl_GetString(objv[i]), "\"", ": must be",
+                       " -sortbydepth", (char *)nullptr);
+      return TCL_ERROR;
+    }
+    isSorted = 1;
+  }
+  FindContext context = {Tcl_NewObj(), nullptr, 0, 0, nullptr};
+  VxlIncrRefCount(context.pList);
+  int rc;
+  if (!isSorted) {
+    rc = VxlSearch(pCanvas, objv[objc - 1], 0, findSearchCb, &context);
+  } else {
+    context.pProjection = VxlTransformProjection(pCanvas);
+    rc = VxlSearch(pCanvas, objv[objc - 1], 0, findSortSearchCb, &context);
+    if (rc == TCL_OK) {
+      qsort(context.aPair, context.nPair, sizeof(DepthPair), findSortSearchCompare);
+      for (int i = 0; i < context.nPair; i++) {
+        Tcl_ListObjAppendElement(nullptr, context.pList, Tcl_NewIntObj(context.aPair[i].iId));
+      }
+    }
+    VxlFree(context.aPair);
+    VxlTransformDelete(context.pProjection);
+  }
+  if (rc == TCL_OK) Tcl_SetObjResult(interp, context.pList);
+  VxlDecrRefCount(context.pList);
+  return rc;
+}
+
+struct BboxContext {
+  VxlWidget *pCanvas;
+  double width, height;
+  VxlTransform *pProjection;
+  int isFound;
+  int xmin, xmax, ymin, ymax;
+};
+
+int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
+  BboxContext *p = static_cast<BboxContext *>(clientData);
+  if (pItem->pType->xDraw == nullptr || VxlItemIsOverlay(pItem)) return 0;
+  for (int i = 0; i < pItem->nVertex; i++) {
+    VxlVertex v = pItem->aVertex[i];
+    VxlTransformApply(p->pProjection, &v);
+    int x = static_cast<int>(p->width * (v.x + 1.0) * 0.5);
+    int y = static_cast<int>(p->height * (v.y + 1.0) * 0.5);
+    if (!p->isFound) {
+      p->xmin = p->xmax = x;
+      p->ymin = p->ymax = y;
+      p->isFound = 1;
+    } else {
+      if (x < p->xmin) p->xmin = x;
+      if (x > p->xmax) p->xmax = x;
+      if (y < p->ymin) p->ymin = y;
+      if (y > p->ymax) p->ymax = y;
+    }
+  }
+  return 0;
+}
+
+/*
+ * widgetCommandBbox --
+ *   pathName bbox SEARCH
+ *   The window rectangle (pixels from the top-left) that the matching 3-D items' vertices
+ *   cover, or empty when none has any; empty too for a window of width 0.
+ */
+int widgetCommandBbox(ClientData clientData, Tcl_Interp *interp, int objc,
+                      Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
+    return TCL_ERROR;
+  }
+  if (VxlpMakeCurrent(pCanvas->context)) VxlDrawCamera(pCanvas);
+  BboxContext context = {pCanvas, static_cast<double>(Tk_Width(pCanvas->tkwin)),
+                         static_cast<double>(Tk_Height(pCanvas->tkwin)),
+                         VxlTransformProjection(pCanvas), 0, 0, 0, 0, 0};
+  int rc = TCL_OK;
+  if (context.pProjection != nullptr) {
+    rc = VxlSearch(pCanvas, objv[2], 0, bboxSearchCb, &context);
+    VxlTransformDelete(context.pProjection);
+  }
+  if (rc != TCL_OK) return TCL_ERROR;
+  Tcl_ResetResult(interp);
+  if (context.isFound) {
+    Tcl_Obj *aBox[4] = {Tcl_NewIntObj(context.xmin), Tcl_NewIntObj(context.ymin),
+                        Tcl_NewIntObj(context.xmax), Tcl_NewIntObj(context.ymax)};
+    Tcl_SetObjResult(interp, Tcl_NewListObj(4, aBox));
+  }
+  return TCL_OK;
+}
+
+int statisticsSearchCb(ClientData clientData, VxlItem *pItem) {
+  VxlItemStatistics(pItem, static_cast<int *>(clientData));
+  return 0;
+}
+
+/* pathName statistics SEARCH: the vertex and face counts of the matching 3-D items. */
+int widgetCommandStatistics(ClientData clientData, Tcl_Interp *interp, int objc,
+                            Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
+    return TCL_ERROR;
+  }
+  int aCount[2] = {0, 0};
+  if (VxlSearch(pCanvas, objv[2], 0, statisticsSearchCb, aCount) != TCL_OK) return TCL_ERROR;
+  Tcl_Obj *aResult[4] = {Tcl_NewStringObj("nVertex", -1), Tcl_NewIntObj(aCount[0]),
+                         Tcl_NewStringObj("nFace", -1), Tcl_NewIntObj(aCount[1])};
+  Tcl_SetObjResult(interp, Tcl_NewListObj(4, aResult));
+  return TCL_OK;
+}
+
+/* pathName segment ID X Y: where the window point lies along the item (0.0 for types
+ * that do not answer). */
+int widgetCommandSegment(ClientData clientData, Tcl_Interp *interp, int objc,
+                         Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc != 5) {
+    Tcl_WrongNumArgs(interp, 2, objv, "ID X Y");
+    return TCL_ERROR;
+  }
+  int iId, x, y;
+  if (Tcl_GetIntFromObj(interp, objv[2], &iId) != TCL_OK ||
+      Tcl_GetIntFromObj(interp, objv[3], &x) != TCL_OK ||
+      Tcl_GetIntFromObj(interp, objv[4], &y) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
+      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+  if (pEntry == nullptr) {
+    Tcl_AppendResult(interp, "no such item", (char *)nullptr);
+    return TCL_ERROR;
+  }
+  VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+  double value = pItem->pType->xSegment != nullptr ? pItem->pType->xSegment(pItem, x, y) : 0.0;
+  Tcl_SetObjResult(interp, Tcl_NewDoubleObj(value));
   return TCL_OK;
 }
 

@@ -8,6 +8,7 @@
  */
 #include "vxlint.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -22,9 +23,32 @@ const Tk_ObjCustomOption colorOption = {
     "vxlcolor", colorSet, nullptr, colorRestore, nullptr, nullptr,
 };
 
-const Tk_ObjCustomOption *tagsOption = nullptr;
-const Tk_ObjCustomOption *teximageOption = nullptr;
-const Tk_ObjCustomOption *texcoordsOption = nullptr;
+namespace {
+
+int tagsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+            int iOffset, char *pSave, int);
+Tcl_Obj *tagsGet(ClientData, Tk_Window, char *pRecord, int iOffset);
+void tagsRestore(ClientData, Tk_Window, char *pField, char *pSave);
+void tagsFree(ClientData, Tk_Window, char *pField);
+int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+                int iOffset, char *pSave, int);
+int texcoordsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+                 int iOffset, char *pSave, int);
+Tcl_Obj *textureGet(ClientData, Tk_Window, char *pRecord, int iOffset);
+void textureRestore(ClientData, Tk_Window, char *pField, char *pSave);
+void textureFree(ClientData, Tk_Window, char *pField);
+
+const Tk_ObjCustomOption tagsType = {"tags", tagsSet, tagsGet, tagsRestore, tagsFree, nullptr};
+const Tk_ObjCustomOption teximageType = {"teximage",     teximageSet, textureGet,
+                                         textureRestore, textureFree, nullptr};
+const Tk_ObjCustomOption texcoordsType = {"texcoords",    texcoordsSet, textureGet,
+                                          textureRestore, textureFree,  nullptr};
+
+} /* namespace */
+
+const Tk_ObjCustomOption *tagsOption = &tagsType;
+const Tk_ObjCustomOption *teximageOption = &teximageType;
+const Tk_ObjCustomOption *texcoordsOption = &texcoordsType;
 
 namespace {
 
@@ -77,6 +101,247 @@ void colorRestore(ClientData, Tk_Window tkwin, char *pField, char *) {
 }
 
 } /* namespace */
+
+namespace {
+
+/* ---------------------------------------------------------------------------------------
+ * The tags option. Its row has internal offset 0: it works on the whole item record, whose
+ * tags live in the tag web, not in the record. Tk's save area for a rollback is one word;
+ * it holds the list of the item's former tags with its low bit set, which tells it apart
+ * from an item record (whose first word, the owning widget, is an aligned pointer).
+ */
+
+Tcl_Obj *savedTagList(uintptr_t word) {
+  return (word & 1) ? reinterpret_cast<Tcl_Obj *>(word & ~static_cast<uintptr_t>(1)) : nullptr;
+}
+
+/* Replaces all of the item's tags by the names in the list, in list order. */
+int setItemTags(VxlItem *pItem, int nName, Tcl_Obj **apName) {
+  VxlRemoveTagFromItem(pItem->pCanvas, nullptr, pItem);
+  for (int i = 0; i < nName; i++) {
+    if (VxlAddTagToItem(pItem->pCanvas, apName[i], pItem) != TCL_OK) return TCL_ERROR;
+  }
+  return TCL_OK;
+}
+
+/*
+ * tagsSet --
+ *   Gives the item exactly the tags of the list. On failure (a malformed list, an illegal
+ *   name) the item keeps the tags it had and the save area is left empty: Tk neither
+ *   restores nor frees the saved form of the option that failed.
+ */
+int tagsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+            int iOffset, char *pSave, int) {
+  VxlItem *pItem = reinterpret_cast<VxlItem *>(pRecord + iOffset);
+  assert(pItem->pCanvas);
+  int nName;
+  Tcl_Obj **apName;
+  if (Tcl_ListObjGetElements(interp, *ppValue, &nName, &apName) != TCL_OK) return TCL_ERROR;
+  Tcl_Obj *pOld = Tcl_NewObj();
+  VxlIncrRefCount(pOld);
+  VxlGetTags(pItem, pOld);
+  if (setItemTags(pItem, nName, apName) != TCL_OK) {
+    int nOld;
+    Tcl_Obj **apOld;
+    Tcl_ListObjGetElements(nullptr, pOld, &nOld, &apOld);
+    Tcl_Obj *pMessage = Tcl_GetObjResult(pItem->pCanvas->interp);
+    Tcl_IncrRefCount(pMessage);
+    setItemTags(pItem, nOld, apOld);
+    Tcl_SetObjResult(pItem->pCanvas->interp, pMessage);
+    Tcl_DecrRefCount(pMessage);
+    VxlDecrRefCount(pOld);
+    return TCL_ERROR;
+  }
+  if (pSave != nullptr) {
+    *reinterpret_cast<uintptr_t *>(pSave) = reinterpret_cast<uintptr_t>(pOld) | 1;
+  } else {
+    VxlDecrRefCount(pOld);
+  }
+  return TCL_OK;
+}
+
+Tcl_Obj *tagsGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  Tcl_Obj *pList = Tcl_NewObj();
+  VxlGetTags(reinterpret_cast<VxlItem *>(pRecord + iOffset), pList);
+  return pList;
+}
+
+/* Gives the item back the tags of a saved form and releases the form. */
+void tagsRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  uintptr_t *pWord = reinterpret_cast<uintptr_t *>(pSave);
+  Tcl_Obj *pList = savedTagList(*pWord);
+  assert(pList);
+  int nName;
+  Tcl_Obj **apName;
+  Tcl_ListObjGetElements(nullptr, pList, &nName, &apName);
+  int rc = setItemTags(reinterpret_cast<VxlItem *>(pField), nName, apName);
+  assert(rc == TCL_OK);
+  (void)rc;
+  VxlDecrRefCount(pList);
+  *pWord = 0;
+}
+
+/* Releases a saved form; on the item record itself there is nothing to release (the
+ * code that deletes an item removes its tags). */
+void tagsFree(ClientData, Tk_Window, char *pField) {
+  uintptr_t *pWord = reinterpret_cast<uintptr_t *>(pField);
+  Tcl_Obj *pList = savedTagList(*pWord);
+  if (pList != nullptr) {
+    VxlDecrRefCount(pList);
+    *pWord = 0;
+  }
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The texture options: a block holding the value object and the converted texels or
+ * coordinates, null when the option is empty. Each set moves the former block to the save
+ * area, or on failure leaves it in place.
+ */
+
+/* The texture size for a source image: the longer side is cut to the largest whole
+ * multiple of the shorter one, so the image is squeezed, never cropped. */
+void textureSize(int sw, int sh, int *pTw, int *pTh) {
+  *pTw = sw;
+  *pTh = sh;
+  if (sw <= sh) {
+    *pTh = sw * (sh / sw);
+  } else {
+    *pTw = sh * (sw / sh);
+  }
+}
+
+/* Stores pNew in the field and hands the former value to the save area (or frees it). */
+void textureReplace(void **ppField, void *pNew, char *pSave) {
+  if (pSave != nullptr) {
+    *reinterpret_cast<void **>(pSave) = *ppField;
+  } else {
+    textureFree(nullptr, nullptr, reinterpret_cast<char *>(ppField));
+  }
+  *ppField = pNew;
+}
+
+/*
+ * teximageSet --
+ *   Converts the named photo image into texels: rows from the top down, RGBA bytes, the
+ *   longer side squeezed by nearest-pixel sampling. The empty string means no texture.
+ */
+int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+                int iOffset, char *pSave, int) {
+  void **ppField = reinterpret_cast<void **>(pRecord + iOffset);
+  Tcl_Obj *pValue = *ppValue;
+  const char *zName = Tcl_GetString(pValue);
+  if (zName[0] == '\0') {
+    textureReplace(ppField, nullptr, pSave);
+    return TCL_OK;
+  }
+  Tk_PhotoHandle photo = Tk_FindPhoto(interp, zName);
+  if (photo == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("image \"%s\" doesn't exist or is not a photo image",
+                                           zName));
+    return TCL_ERROR;
+  }
+  Tk_PhotoImageBlock block;
+  Tk_PhotoGetImage(photo, &block);
+  if (block.width <= 0 || block.height <= 0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("texture image \"%s\" has no pixels", zName));
+    return TCL_ERROR;
+  }
+  int sw = block.width, sh = block.height, tw, th;
+  textureSize(sw, sh, &tw, &th);
+  VxlTexImage *pTex =
+      static_cast<VxlTexImage *>(VxlAlloc(static_cast<int>(sizeof(VxlTexImage)) + tw * th * 4));
+  pTex->pValue = pValue;
+  VxlIncrRefCount(pValue);
+  pTex->width = tw;
+  pTex->height = th;
+  pTex->aPixel = reinterpret_cast<unsigned char *>(pTex + 1);
+  for (int r = 0; r < th; r++) {
+    int sr = (th == sh) ? r : r * sh / th;
+    for (int c = 0; c < tw; c++) {
+      int sc = (tw == sw) ? c : c * sw / tw;
+      const unsigned char *pSrc = block.pixelPtr + sr * block.pitch + sc * block.pixelSize;
+      unsigned char *pDst = pTex->aPixel + 4 * (r * tw + c);
+      for (int k = 0; k < 4; k++) pDst[k] = pSrc[block.offset[k]];
+    }
+  }
+  textureReplace(ppField, pTex, pSave);
+  return TCL_OK;
+}
+
+/*
+ * texcoordsSet --
+ *   Reads an even-length list of numbers as (s, t) pairs; the empty list means none.
+ */
+int texcoordsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+                 int iOffset, char *pSave, int) {
+  void **ppField = reinterpret_cast<void **>(pRecord + iOffset);
+  Tcl_Obj *pValue = *ppValue;
+  int n;
+  Tcl_Obj **apElem;
+  if (Tcl_ListObjGetElements(interp, pValue, &n, &apElem) != TCL_OK) return TCL_ERROR;
+  if (n == 0) {
+    textureReplace(ppField, nullptr, pSave);
+    return TCL_OK;
+  }
+  if (n % 2) {
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, "Uneven number of values in -texcoords list", (char *)nullptr);
+    return TCL_ERROR;
+  }
+  VxlAllocGuard block(VxlAlloc(static_cast<int>(sizeof(VxlTexCoords)) + 4 * n));
+  VxlTexCoords *pCoords = static_cast<VxlTexCoords *>(block.z);
+  pCoords->nPair = n / 2;
+  pCoords->aCoord = reinterpret_cast<float *>(pCoords + 1);
+  for (int i = 0; i < n; i++) {
+    double v;
+    if (Tcl_GetDoubleFromObj(interp, apElem[i], &v) != TCL_OK) return TCL_ERROR;
+    pCoords->aCoord[i] = static_cast<float>(v);
+  }
+  pCoords->pValue = pValue;
+  VxlIncrRefCount(pValue);
+  textureReplace(ppField, block.release(), pSave);
+  return TCL_OK;
+}
+
+/* Both texture blocks begin with their value object. */
+Tcl_Obj *textureGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  Tcl_Obj **ppBlock = *reinterpret_cast<Tcl_Obj ***>(pRecord + iOffset);
+  return ppBlock != nullptr ? *ppBlock : Tcl_NewObj();
+}
+
+void textureRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  void **ppField = reinterpret_cast<void **>(pField);
+  void **ppSave = reinterpret_cast<void **>(pSave);
+  assert(*ppField == nullptr);
+  *ppField = *ppSave;
+  *ppSave = nullptr;
+}
+
+void textureFree(ClientData, Tk_Window, char *pField) {
+  void **ppField = reinterpret_cast<void **>(pField);
+  if (*ppField == nullptr) return;
+  Tcl_Obj **ppBlock = static_cast<Tcl_Obj **>(*ppField);
+  VxlDecrRefCount(*ppBlock);
+  VxlFree(*ppField);
+  *ppField = nullptr;
+}
+
+} /* namespace */
+
+/*
+ * VxlItemOptionTable --
+ *   The option table of an item type in this interpreter, made from aSpec on the first
+ *   request and kept with the interpreter under zKey: Tk's option tables belong to one
+ *   interpreter and are released with it, so one table per process would dangle.
+ */
+Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, const char *zKey, Tk_OptionSpec *aSpec) {
+  Tk_OptionTable table = static_cast<Tk_OptionTable>(Tcl_GetAssocData(interp, zKey, nullptr));
+  if (table == nullptr) {
+    table = VxlCreateOptionTable(interp, aSpec);
+    Tcl_SetAssocData(interp, zKey, nullptr, const_cast<struct Tk_OptionTable_ *>(table));
+  }
+  return table;
+}
 
 /*
  * VxlCreateOptionTable --

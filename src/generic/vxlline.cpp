@@ -1,0 +1,237 @@
+/*
+ * vxlline.cpp --
+ *
+ *   The line and point item types. One item holds one or more vertex groups, each from its
+ *   own coordinate list: a line item draws each group as an open polyline, a point item as
+ *   separate points. Both are drawn unlit in their flat colour; translucent groups are
+ *   depth-sorted with the rest of the scene's translucent geometry.
+ */
+#include "vxlint.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct VxlLineItem {
+  VxlItem common;
+  VxlColor color;
+  int nLine;
+  int *aFinalVertex; /* for group i, one past its last vertex in common.aVertex */
+  double width;
+};
+
+Tk_OptionSpec line_option_array[] = {
+    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
+     static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
+     static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
+Tk_OptionTable lineTable(Tcl_Interp *interp) {
+  Tk_OptionTable line_options = VxlItemOptionTable(interp, "voxlane line_options",
+                                                   line_option_array);
+  assert(line_options);
+  return line_options;
+}
+
+/*
+ * pointlineMultiCreate --
+ *   Makes the record of a line (at least 2 vertices a group) or point item (at least 1)
+ *   from nList coordinate lists: one zeroed block holds the record, all vertices and the
+ *   group ends. Every list is checked before anything is allocated.
+ */
+VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList,
+                              int isPoint) {
+  Tcl_Interp *interp = pCanvas->interp;
+  int nMin = isPoint ? 1 : 2;
+  int nCoords = 0;
+  for (int i = 0; i < nList; i++) {
+    int n;
+    if (VxlCheckCoords(interp, apList[i], nMin, -1, &n) != TCL_OK) return nullptr;
+    nCoords += n;
+  }
+  int nByte = static_cast<int>(sizeof(VxlLineItem) + nCoords * sizeof(VxlVertex) +
+                               nList * sizeof(int));
+  VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlAlloc(nByte));
+  memset(pLine, 0, nByte);
+  pLine->common.aVertex = reinterpret_cast<VxlVertex *>(pLine + 1);
+  pLine->aFinalVertex = reinterpret_cast<int *>(pLine->common.aVertex + nCoords);
+  int v = 0;
+  for (int i = 0; i < nList; i++) {
+    int n;
+    VxlCheckCoords(interp, apList[i], nMin, -1, &n);
+    if (VxlSetCoords(interp, apList[i], v, &pLine->common) != TCL_OK) {
+      VxlFree(pLine);
+      return nullptr;
+    }
+    v += n;
+    pLine->aFinalVertex[i] = v;
+  }
+  pLine->nLine = nList;
+  assert(v == nCoords);
+  return &pLine->common;
+}
+
+VxlItem *lineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
+  return pointlineMultiCreate(pCanvas, nList, apList, 0);
+}
+
+VxlItem *pointMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
+  return pointlineMultiCreate(pCanvas, nList, apList, 1);
+}
+
+/* Draws one vertex group, unlit, in the item's colour. */
+void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  int i = static_cast<int>(reinterpret_cast<intptr_t>(clientData));
+  int iFirst = i > 0 ? pLine->aFinalVertex[i - 1] : 0;
+  int iEnd = pLine->aFinalVertex[i];
+  int isTranslucent = pLine->color.alpha != 1.0f;
+  int isLit = pItem->pCanvas->nLight > 0;
+  if (isLit) glDisable(GL_LIGHTING);
+  if (isTranslucent) glDepthMask(GL_FALSE);
+  glColor4fv(&pLine->color.red);
+  if (pItem->pType->variant == 1) {
+    glPointSize(static_cast<float>(pLine->width));
+    glBegin(GL_POINTS);
+  } else {
+    glLineWidth(static_cast<float>(pLine->width));
+    glBegin(GL_LINE_STRIP);
+  }
+  for (int k = iFirst; k < iEnd; k++) {
+    const VxlVertex &p = pItem->aVertex[k];
+    glVertex3f(p.x, p.y, p.z);
+  }
+  glEnd();
+  if (isLit) glEnable(GL_LIGHTING);
+  if (isTranslucent) glDepthMask(GL_TRUE);
+}
+
+/*
+ * pointlineDraw --
+ *   Opaque groups are drawn at once; a translucent group whose first vertex lies in front
+ *   of the camera is deferred with the negated depth along the line of sight as its key,
+ *   so that farther groups are painted first. Translucent groups behind the camera are
+ *   not drawn.
+ */
+void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  const VxlVertex &e = *pCanvas->options.cameralocation;
+  const VxlVertex &t = *pCanvas->options.cameracenter;
+  for (int i = 0; i < pLine->nLine; i++) {
+    ClientData group = reinterpret_cast<ClientData>(static_cast<intptr_t>(i));
+    if (pLine->color.alpha == 1.0f) {
+      pointlineDrawCallback(pItem, group);
+      continue;
+    }
+    const VxlVertex &v = pItem->aVertex[i > 0 ? pLine->aFinalVertex[i - 1] : 0];
+    float d = VxlDot(t.x - e.x, t.y - e.y, t.z - e.z, v.x - e.x, v.y - e.y, v.z - e.z);
+    if (d > 0) VxlItemDrawCallback(pCanvas, pointlineDrawCallback, pItem, group, -d);
+  }
+}
+
+/* The coordinates as one list of x y z numbers per group. */
+void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  int nObj = pLine->nLine + 3 * pItem->nVertex;
+  VxlAllocGuard objs(VxlAlloc(nObj * static_cast<int>(sizeof(Tcl_Obj *))));
+  Tcl_Obj **apGroup = static_cast<Tcl_Obj **>(objs.z);
+  Tcl_Obj **apCoord = apGroup + pLine->nLine;
+  int iFirst = 0;
+  for (int i = 0; i < pLine->nLine; i++) {
+    int iEnd = pLine->aFinalVertex[i];
+    Tcl_Obj **ap = apCoord + 3 * iFirst;
+    for (int k = iFirst; k < iEnd; k++) {
+      *ap++ = Tcl_NewDoubleObj(pItem->aVertex[k].x);
+      *ap++ = Tcl_NewDoubleObj(pItem->aVertex[k].y);
+      *ap++ = Tcl_NewDoubleObj(pItem->aVertex[k].z);
+    }
+    apGroup[i] = Tcl_NewListObj(3 * (iEnd - iFirst), apCoord + 3 * iFirst);
+    iFirst = iEnd;
+  }
+  Tcl_SetListObj(pResult, pLine->nLine, apGroup);
+}
+
+/*
+ * lineSegment --
+ *   The position along the item's segments nearest to the window point (x, y): the
+ *   segment's index plus the fraction along it, counted over all vertices of the item (the
+ *   last vertex of one group joins the first of the next). A foot of the perpendicular at
+ *   or beyond a segment's far end counts as the far end itself: fraction 1, at the distance
+ *   of the far vertex. A window of width 0 has no projection: -1.0.
+ */
+double lineSegment(VxlItem *pItem, int x, int y) {
+  VxlWidget *pCanvas = pItem->pCanvas;
+  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
+  if (pProjection == nullptr) return -1.0;
+  VxlTransform t = *pProjection;
+  VxlTransformDelete(pProjection);
+  const float *m = t.m;
+  double width = Tk_Width(pCanvas->tkwin), height = Tk_Height(pCanvas->tkwin);
+  int n = pItem->nVertex;
+  double *aPoint = reinterpret_cast<double *>(Tcl_Alloc(16 * (n > 0 ? n : 1)));
+  for (int i = 0; i < n; i++) {
+    const VxlVertex &v = pItem->aVertex[i];
+    float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
+    double xd = (m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3]) / w;
+    double yd = (m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7]) / w;
+    aPoint[2 * i] = (xd + 1.0) * 0.5 * width;
+    aPoint[2 * i + 1] = (yd + 1.0) * 0.5 * height;
+  }
+  double best = 9.9e9, result = -1.0;
+  for (int k = 0; k + 1 < n; k++) {
+    double px = aPoint[2 * k], py = aPoint[2 * k + 1];
+    double dx = aPoint[2 * k + 2] - px, dy = aPoint[2 * k + 3] - py;
+    double ax = x - px, ay = y - py;
+    double dot = dx * ax + dy * ay, len2 = dx * dx + dy * dy;
+    double f, dist;
+    if ((dx == 0 && dy == 0) || (ax == 0 && ay == 0) || dot <= 0) {
+      f = 0;
+      dist = sqrt(ax * ax + ay * ay);
+    } else if (dot < len2) {
+      f = dot / len2;
+      double fx = px + f * dx - x, fy = py + f * dy - y;
+      dist = sqrt(fx * fx + fy * fy);
+    } else {
+      f = 1;
+      double bx = x - aPoint[2 * k + 2], by = y - aPoint[2 * k + 3];
+      dist = sqrt(bx * bx + by * by);
+    }
+    if (dist < best) {
+      result = k + f;
+      if (dist == 0) break;
+      best = dist;
+    }
+  }
+  Tcl_Free(reinterpret_cast<char *>(aPoint));
+  return result;
+}
+
+const VxlItemType lineType = {
+    "line", nullptr, nullptr, lineMultiCreate, nullptr, pointlineDraw, lineTable,
+    nullptr, lineCoords, lineSegment, 2,
+};
+
+const VxlItemType pointType = {
+    "point", nullptr, nullptr, pointMultiCreate, nullptr, pointlineDraw, lineTable,
+    nullptr, lineCoords, nullptr, 1,
+};
+
+} /* namespace */
+
+const VxlItemType *VxlLine() {
+  return &lineType;
+}
+
+const VxlItemType *VxlPoint() {
+  return &pointType;
+}

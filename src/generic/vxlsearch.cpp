@@ -1,0 +1,303 @@
+/*
+ * vxlsearch.cpp --
+ *
+ *   Tags and searches. The tags of a widget form a web of link records, one per (item,
+ *   tag) pair: each item's links form a list (newest first) hanging from the item, and each
+ *   tag's links form a chain (newest carrier first) hanging from the widget's tag table, so
+ *   an item's tags and a tag's carriers are both found without a scan. All links of one tag
+ *   share one name object. VxlSearch visits the items that a SEARCH argument names.
+ */
+#include "vxlint.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+/*
+ * checkTag --
+ *   The web's invariants around one link; a violation is an internal fault.
+ */
+void checkTag(VxlWidget *pCanvas, VxlTag *p) {
+  assert(p->pNextItem == nullptr || p->pNextItem->pTag == p->pTag);
+  assert(p->pPrevItem == nullptr || p->pPrevItem->pTag == p->pTag);
+  assert(p->pNextItem == nullptr || p->pNextItem->pItem != p->pItem);
+  assert(p->pPrevItem == nullptr || p->pPrevItem->pItem != p->pItem);
+  assert(p->pNextTag == nullptr || p->pNextTag->pItem == p->pItem);
+  assert(p->pPrevTag == nullptr || p->pPrevTag->pItem == p->pItem);
+  assert(p->pNextTag == nullptr || p->pNextTag->pTag != p->pTag);
+  assert(p->pPrevTag == nullptr || p->pPrevTag->pTag != p->pTag);
+  assert((p->pPrevTag == nullptr) == (p->pItem->pTagList == p));
+  assert(p->pNextItem == nullptr || p->pNextItem->pPrevItem == p);
+  assert(p->pNextTag == nullptr || p->pNextTag->pPrevTag == p);
+#ifndef NDEBUG
+  if (p->pPrevItem == nullptr) {
+    Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
+    assert(pEntry && Tcl_GetHashValue(pEntry) == p);
+  }
+#else
+  (void)pCanvas;
+#endif
+}
+
+/*
+ * tagDelete --
+ *   Takes one link off its item's list and its tag's chain and releases it; the tag's
+ *   table entry goes with its last carrier.
+ */
+void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
+  assert(pCanvas && p);
+  checkTag(pCanvas, p);
+  VxlItem *pItem = p->pItem;
+  if (p->pPrevTag == nullptr) {
+    pItem->pTagList = p->pNextTag;
+    if (p->pNextTag != nullptr) p->pNextTag->pPrevTag = nullptr;
+  } else {
+    p->pPrevTag->pNextTag = p->pNextTag;
+    if (p->pNextTag != nullptr) {
+      assert(p->pNextTag->pPrevTag == p);
+      p->pNextTag->pPrevTag = p->pPrevTag;
+    }
+  }
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
+  assert(pEntry);
+  if (p->pPrevItem == nullptr) {
+    assert(Tcl_GetHashValue(pEntry) == p);
+    if (p->pNextItem != nullptr) {
+      assert(p->pNextItem->pPrevItem == p);
+      p->pNextItem->pPrevItem = nullptr;
+      Tcl_SetHashValue(pEntry, p->pNextItem);
+    } else {
+      Tcl_DeleteHashEntry(pEntry);
+    }
+  } else {
+    assert(Tcl_GetHashValue(pEntry) != p);
+    p->pPrevItem->pNextItem = p->pNextItem;
+    if (p->pNextItem != nullptr) {
+      assert(p->pNextItem->pPrevItem == p);
+      p->pNextItem->pPrevItem = p->pPrevItem;
+    }
+  }
+  VxlDecrRefCount(p->pTag);
+  VxlFree(p);
+}
+
+} /* namespace */
+
+/* Tag names may hold none of the search language's operator characters and may not begin
+ * with a digit, which would read as an id. */
+int VxlIsLegalTagName(const char *zName) {
+  if (zName[0] >= '0' && zName[0] <= '9') return 0;
+  return strpbrk(zName, "()|&^!") == nullptr;
+}
+
+/*
+ * VxlAddTagToItem --
+ *   Gives the item the tag named by pName, unless it carries it already (its tags then
+ *   keep their order). The first carrier of a name supplies the shared name object.
+ */
+int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
+  const char *zName = Tcl_GetString(pName);
+  if (!VxlIsLegalTagName(zName)) {
+    Tcl_SetResult(pCanvas->interp, const_cast<char *>(""), TCL_STATIC);
+    Tcl_AppendResult(pCanvas->interp, "Illegal tag name: ", zName, (char *)nullptr);
+    return TCL_ERROR;
+  }
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
+    if (strcmp(Tcl_GetString(p->pTag), zName) == 0) return TCL_OK;
+  }
+  VxlTag *pNew = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
+  memset(pNew, 0, sizeof(VxlTag));
+  pNew->pItem = pItem;
+  pNew->pNextTag = pItem->pTagList;
+  if (pItem->pTagList != nullptr) {
+    assert(pItem->pTagList->pPrevTag == nullptr);
+    pItem->pTagList->pPrevTag = pNew;
+  }
+  pItem->pTagList = pNew;
+
+  int isNew;
+  Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(&pCanvas->tagTable, zName, &isNew);
+  pNew->pTag = pName;
+  if (!isNew) {
+    VxlTag *pHead = static_cast<VxlTag *>(Tcl_GetHashValue(pEntry));
+    assert(pHead && pHead->pPrevItem == nullptr);
+    pNew->pNextItem = pHead;
+    pHead->pPrevItem = pNew;
+    pNew->pTag = pHead->pTag;
+  }
+  Tcl_SetHashValue(pEntry, pNew);
+  VxlIncrRefCount(pNew->pTag);
+  checkTag(pCanvas, pNew);
+  return TCL_OK;
+}
+
+/* Takes the tag named by pName (any name), or with pName null every tag, from the item. */
+int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
+  if (pName == nullptr) {
+    while (pItem->pTagList != nullptr) tagDelete(pCanvas, pItem->pTagList);
+    return TCL_OK;
+  }
+  const char *zName = Tcl_GetString(pName);
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
+    assert(p->pItem == pItem);
+    if (strcmp(Tcl_GetString(p->pTag), zName) == 0) {
+      tagDelete(pCanvas, p);
+      break;
+    }
+  }
+  return TCL_OK;
+}
+
+/* Puts the item's tag names at the front of pList, oldest first. */
+int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList) {
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
+    int rc = Tcl_ListObjReplace(nullptr, pList, 0, 0, 1, &p->pTag);
+    assert(rc == TCL_OK);
+    (void)rc;
+  }
+  return TCL_OK;
+}
+
+/* The head link of a tag's chain in the widget, or null when no item carries it. */
+VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName) {
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, zName);
+  return pEntry != nullptr ? static_cast<VxlTag *>(Tcl_GetHashValue(pEntry)) : nullptr;
+}
+
+/* Checks the web's invariants around one link a search walks. */
+void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag) {
+  checkTag(pCanvas, pTag);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Searches.
+ */
+
+namespace {
+
+/* The candidate set a search names. */
+enum { SEARCH_NOTHING, SEARCH_ALL, SEARCH_ID, SEARCH_TAG };
+
+/*
+ * searchParse --
+ *   Reads a SEARCH argument of this build's language: blank (nothing), the keyword all (any
+ *   case), an id of decimal digits, or a tag name. Anything else is refused with a message.
+ */
+int searchParse(Tcl_Interp *interp, const char *zSearch, int *peKind, int *piId,
+                Tcl_DString *pName) {
+  const char *zStart = zSearch;
+  while (*zStart != '\0' && isspace(static_cast<unsigned char>(*zStart))) zStart++;
+  const char *zEnd = zStart + strlen(zStart);
+  while (zEnd > zStart && isspace(static_cast<unsigned char>(zEnd[-1]))) zEnd--;
+  int n = static_cast<int>(zEnd - zStart);
+  if (n == 0) {
+    *peKind = SEARCH_NOTHING;
+    return TCL_OK;
+  }
+  if (n == 3 && strncasecmp(zStart, "all", 3) == 0) {
+    *peKind = SEARCH_ALL;
+    return TCL_OK;
+  }
+  if (strspn(zStart, "0123456789") == static_cast<size_t>(n)) {
+    *peKind = SEARCH_ID;
+    *piId = atoi(zStart);
+    return TCL_OK;
+  }
+  for (const char *z = zStart; z < zEnd; z++) {
+    if (strchr("()|&^!, \t\n\r\v\f", *z) != nullptr) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: search expressions other than an id, "
+                                             "a tag or \"all\" are not implemented yet: \"%s\"",
+                                             zSearch));
+      return TCL_ERROR;
+    }
+  }
+  *peKind = SEARCH_TAG;
+  Tcl_DStringAppend(pName, zStart, n);
+  return TCL_OK;
+}
+
+} /* namespace */
+
+/*
+ * VxlSearch --
+ *   Calls xCallback(clientData, item) for every item that pSearch names. A non-zero return
+ *   stops the search with TCL_ERROR (the callback leaves its message). SEARCHFLAG_FIRST
+ *   stops after the first item; SEARCHFLAG_SNAPSHOT collects a tag's carriers before the
+ *   first call, so the callback may change tags or delete items.
+ */
+int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback xCallback,
+              ClientData clientData) {
+  int eKind = SEARCH_NOTHING, iId = 0;
+  Tcl_DString name;
+  Tcl_DStringInit(&name);
+  if (searchParse(pCanvas->interp, Tcl_GetString(pSearch), &eKind, &iId, &name) != TCL_OK) {
+    Tcl_DStringFree(&name);
+    return TCL_ERROR;
+  }
+  int isFirst = (flags & SEARCHFLAG_FIRST) != 0;
+  int rc = TCL_OK;
+  switch (eKind) {
+    case SEARCH_NOTHING:
+      break;
+    case SEARCH_ALL: {
+      Tcl_HashSearch search;
+      for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
+           pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+        if (xCallback(clientData, static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)))) {
+          rc = TCL_ERROR;
+          break;
+        }
+        if (isFirst) break;
+      }
+      break;
+    }
+    case SEARCH_ID: {
+      Tcl_HashEntry *pEntry =
+          Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+      if (pEntry != nullptr && xCallback(clientData, static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)))) {
+        rc = TCL_ERROR;
+      }
+      break;
+    }
+    case SEARCH_TAG: {
+      VxlTag *pHead = VxlTagChain(pCanvas, Tcl_DStringValue(&name));
+      if (pHead == nullptr) break;
+      if ((flags & SEARCHFLAG_SNAPSHOT) && !isFirst) {
+        int nItem = 0;
+        for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
+          VxlCheckTag(pCanvas, p);
+          nItem++;
+        }
+        VxlAllocGuard items(VxlAlloc(nItem * static_cast<int>(sizeof(VxlItem *))));
+        VxlItem **apItem = static_cast<VxlItem **>(items.z);
+        int i = 0;
+        for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) apItem[i++] = p->pItem;
+        assert(i == nItem);
+        for (i = 0; i < nItem; i++) {
+          if (xCallback(clientData, apItem[i])) {
+            rc = TCL_ERROR;
+            break;
+          }
+        }
+      } else {
+        for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
+          VxlCheckTag(pCanvas, p);
+          if (xCallback(clientData, p->pItem)) {
+            rc = TCL_ERROR;
+            break;
+          }
+          if (isFirst) break;
+        }
+      }
+      break;
+    }
+    default:
+      assert(0);
+  }
+  Tcl_DStringFree(&name);
+  return rc;
+}
