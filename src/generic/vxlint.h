@@ -130,7 +130,15 @@ struct VxlTexCoords {
 
 /* Option-table rewrite, item option tables and the colour option type (vxloptions.cpp). */
 Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
-Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, const char *zKey, Tk_OptionSpec *aSpec);
+/* One per item type: its option-spec array, the key its table is kept under in each
+ * interpreter, and the table last handed out. */
+struct VxlTableCache {
+  const char *zKey;
+  Tk_OptionSpec *aSpec;
+  Tcl_Interp *interp;
+  Tk_OptionTable table;
+};
+Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
 extern const Tk_ObjCustomOption colorOption;
 
 /*
@@ -314,6 +322,7 @@ void VxlItemStatistics(VxlItem *pItem, int *aCount);
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
                        VxlItem *pTemplate);
 int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
 void VxlItemConfigureCommit(VxlItem *pItem);
 void VxlItemConfigureRollback(VxlItem *pItem);
 int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);

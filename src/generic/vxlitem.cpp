@@ -292,6 +292,21 @@ int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *cons
   return rc;
 }
 
+/*
+ * VxlItemConfigureNow --
+ *   Applies option/value pairs at once, keeping nothing for a rollback, and leaves the
+ *   item as a commit would. For items whose type has already accepted the same pairs in
+ *   this command: option parsing depends only on the type and the values.
+ */
+int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
+  assert(!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID));
+  int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
+                         pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin,
+                         nullptr, nullptr);
+  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID);
+  return rc;
+}
+
 /* Keeps the new option values; every cache of the item is then stale. */
 void VxlItemConfigureCommit(VxlItem *pItem) {
   if (!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID)) return;

@@ -36,9 +36,10 @@ Tk_OptionSpec line_option_array[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
+VxlTableCache lineTableCache = {"voxlane line_options", line_option_array, nullptr, nullptr};
+
 Tk_OptionTable lineTable(Tcl_Interp *interp) {
-  Tk_OptionTable line_options = VxlItemOptionTable(interp, "voxlane line_options",
-                                                   line_option_array);
+  Tk_OptionTable line_options = VxlItemOptionTable(interp, &lineTableCache);
   assert(line_options);
   return line_options;
 }

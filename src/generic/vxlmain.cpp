@@ -792,15 +792,28 @@ struct ItemconfigureContext {
   VxlWidget *pCanvas;
   int nOption;
   Tcl_Obj *const *apOption;
-  int nItem;
+  int nItem; /* items configured with their old values kept, one per item type */
   int nItemAlloc;
   VxlItem **apItem;
 };
 
+/*
+ * itemconfigureSearchCb --
+ *   With no or one option word, describes the item. Otherwise sets the options: on the
+ *   first item of each type with the old values kept for a rollback, on every further item
+ *   of a type that has accepted them at once (option parsing depends only on the type and
+ *   the values, so those cannot fail), which spares a saved copy of every option for
+ *   every item of a large selection.
+ */
 int itemconfigureSearchCb(ClientData clientData, VxlItem *pItem) {
   ItemconfigureContext *p = static_cast<ItemconfigureContext *>(clientData);
   if (p->nOption <= 1) {
     return VxlItemConfigureInfo(p->pCanvas, pItem, p->nOption == 1 ? p->apOption[0] : nullptr);
+  }
+  for (int i = 0; i < p->nItem; i++) {
+    if (p->apItem[i]->pType == pItem->pType) {
+      return VxlItemConfigureNow(p->pCanvas, pItem, p->nOption, p->apOption);
+    }
   }
   int rc = VxlItemConfigure(p->pCanvas, pItem, p->nOption, p->apOption);
   if (p->nItem == p->nItemAlloc) {
@@ -816,7 +829,8 @@ int itemconfigureSearchCb(ClientData clientData, VxlItem *pItem) {
  * widgetCommandItemconfigure --
  *   pathName itemconfigure SEARCH ?-option ?value? ...?
  *   Describes the first matching item's options, or sets options on every matching item:
- *   all of them change, or, when any one fails, none.
+ *   all of them change, or, when any one fails, none (a failure shows on the first item of
+ *   the type that refuses the options, and the items before it are rolled back).
  */
 int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc,
                                Tcl_Obj *const objv[]) {

@@ -53,6 +53,34 @@ const Tk_ObjCustomOption *texcoordsOption = &texcoordsType;
 namespace {
 
 /*
+ * The colour a Tk colour name stands for is kept in the value object, as Tk keeps its own
+ * colours: the display it was looked up on and the 16-bit components. A name used again
+ * (the same object: a literal of a loop, an option's default) is then read without asking
+ * the X server, which would otherwise cost an allocation and a release of the colour, two
+ * round trips, for every item.
+ */
+const Tcl_ObjType colorNameType = {"vxlcolorname", nullptr, nullptr, nullptr, nullptr};
+
+void cacheColorName(Tcl_Obj *pValue, Display *display, const XColor *pX) {
+  if (pValue->typePtr != nullptr && pValue->typePtr->freeIntRepProc != nullptr) {
+    pValue->typePtr->freeIntRepProc(pValue);
+  }
+  pValue->typePtr = &colorNameType;
+  pValue->internalRep.twoPtrValue.ptr1 = display;
+  pValue->internalRep.twoPtrValue.ptr2 = reinterpret_cast<void *>(
+      (static_cast<uintptr_t>(pX->red) << 32) | (static_cast<uintptr_t>(pX->green) << 16) |
+      pX->blue);
+}
+
+void setFromComponents(VxlColor *pColor, unsigned int red, unsigned int green,
+                       unsigned int blue) {
+  pColor->red = static_cast<float>(red) / 65535.0f;
+  pColor->green = static_cast<float>(green) / 65535.0f;
+  pColor->blue = static_cast<float>(blue) / 65535.0f;
+  pColor->alpha = 1.0f;
+}
+
+/*
  * colorSet --
  *   Reads a colour as a list of three or four numbers (alpha 1.0 when absent), or else as a
  *   colour name that Tk knows, and writes the four floats behind the value-object word of
@@ -63,6 +91,12 @@ int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
              char *pRecord, int iOffset, char *, int) {
   VxlColor *pColor = reinterpret_cast<VxlColor *>(pRecord + iOffset);
   Tcl_Obj *pValue = *ppValue;
+  if (pValue->typePtr == &colorNameType &&
+      pValue->internalRep.twoPtrValue.ptr1 == Tk_Display(tkwin)) {
+    uintptr_t rgb = reinterpret_cast<uintptr_t>(pValue->internalRep.twoPtrValue.ptr2);
+    setFromComponents(pColor, (rgb >> 32) & 0xffff, (rgb >> 16) & 0xffff, rgb & 0xffff);
+    return TCL_OK;
+  }
   int nElem;
   Tcl_Obj **apElem;
   if (Tcl_ListObjGetElements(nullptr, pValue, &nElem, &apElem) == TCL_OK &&
@@ -82,11 +116,10 @@ int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
   }
   XColor *pX = VxlAllocColorFromObj(interp, tkwin, pValue);
   if (pX == nullptr) return TCL_ERROR;
-  pColor->red = static_cast<float>(pX->red) / 65535.0f;
-  pColor->green = static_cast<float>(pX->green) / 65535.0f;
-  pColor->blue = static_cast<float>(pX->blue) / 65535.0f;
-  pColor->alpha = 1.0f;
+  setFromComponents(pColor, pX->red, pX->green, pX->blue);
+  XColor copy = *pX;
   VxlFreeColor(pX);
+  cacheColorName(pValue, Tk_Display(tkwin), &copy);
   return TCL_OK;
 }
 
@@ -328,18 +361,52 @@ void textureFree(ClientData, Tk_Window, char *pField) {
 
 } /* namespace */
 
+namespace {
+
+/* Every cache that has remembered a table, so that an interpreter's deletion reaches all. */
+VxlTableCache *apTableCache[16];
+int nTableCache = 0;
+
+/* Forgets the tables of an interpreter that goes (Tk releases its tables with it). */
+void forgetOptionTables(ClientData, Tcl_Interp *interp) {
+  for (int i = 0; i < nTableCache; i++) {
+    if (apTableCache[i]->interp == interp) {
+      apTableCache[i]->interp = nullptr;
+      apTableCache[i]->table = nullptr;
+    }
+  }
+}
+
+} /* namespace */
+
 /*
  * VxlItemOptionTable --
- *   The option table of an item type in this interpreter, made from aSpec on the first
- *   request and kept with the interpreter under zKey: Tk's option tables belong to one
- *   interpreter and are released with it, so one table per process would dangle.
+ *   The option table of an item type in this interpreter, made from the type's array on the
+ *   first request and kept with the interpreter: Tk's option tables belong to one
+ *   interpreter and are released with it, so one table per process would dangle. The
+ *   table last asked for is remembered in the type's cache, which spares the lookup in the
+ *   usual case of one interpreter.
  */
-Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, const char *zKey, Tk_OptionSpec *aSpec) {
-  Tk_OptionTable table = static_cast<Tk_OptionTable>(Tcl_GetAssocData(interp, zKey, nullptr));
+Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache) {
+  if (pCache->interp == interp) return pCache->table;
+  Tk_OptionTable table =
+      static_cast<Tk_OptionTable>(Tcl_GetAssocData(interp, pCache->zKey, nullptr));
   if (table == nullptr) {
-    table = VxlCreateOptionTable(interp, aSpec);
-    Tcl_SetAssocData(interp, zKey, nullptr, const_cast<struct Tk_OptionTable_ *>(table));
+    table = VxlCreateOptionTable(interp, pCache->aSpec);
+    Tcl_SetAssocData(interp, pCache->zKey, nullptr, const_cast<struct Tk_OptionTable_ *>(table));
+    if (Tcl_GetAssocData(interp, "voxlane option tables", nullptr) == nullptr) {
+      Tcl_SetAssocData(interp, "voxlane option tables", forgetOptionTables, interp);
+    }
   }
+  int i;
+  for (i = 0; i < nTableCache && apTableCache[i] != pCache; i++) {
+  }
+  if (i == nTableCache) {
+    assert(nTableCache < static_cast<int>(sizeof(apTableCache) / sizeof(apTableCache[0])));
+    apTableCache[nTableCache++] = pCache;
+  }
+  pCache->interp = interp;
+  pCache->table = table;
   return table;
 }
 

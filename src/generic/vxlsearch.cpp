@@ -19,9 +19,10 @@ namespace {
 
 /*
  * checkTag --
- *   The web's invariants around one link; a violation is an internal fault.
+ *   The web's invariants around one link; a violation is an internal fault. pEntry is the
+ *   tag's table entry when the caller has looked it up already, else null.
  */
-void checkTag(VxlWidget *pCanvas, VxlTag *p) {
+void checkTag(VxlWidget *pCanvas, VxlTag *p, Tcl_HashEntry *pEntry = nullptr) {
   assert(p->pNextItem == nullptr || p->pNextItem->pTag == p->pTag);
   assert(p->pPrevItem == nullptr || p->pPrevItem->pTag == p->pTag);
   assert(p->pNextItem == nullptr || p->pNextItem->pItem != p->pItem);
@@ -35,11 +36,12 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p) {
   assert(p->pNextTag == nullptr || p->pNextTag->pPrevTag == p);
 #ifndef NDEBUG
   if (p->pPrevItem == nullptr) {
-    Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
+    if (pEntry == nullptr) pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
     assert(pEntry && Tcl_GetHashValue(pEntry) == p);
   }
 #else
   (void)pCanvas;
+  (void)pEntry;
 #endif
 }
 
@@ -50,7 +52,9 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p) {
  */
 void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
   assert(pCanvas && p);
-  checkTag(pCanvas, p);
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
+  assert(pEntry);
+  checkTag(pCanvas, p, pEntry);
   VxlItem *pItem = p->pItem;
   if (p->pPrevTag == nullptr) {
     pItem->pTagList = p->pNextTag;
@@ -62,8 +66,6 @@ void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
       p->pNextTag->pPrevTag = p->pPrevTag;
     }
   }
-  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
-  assert(pEntry);
   if (p->pPrevItem == nullptr) {
     assert(Tcl_GetHashValue(pEntry) == p);
     if (p->pNextItem != nullptr) {
@@ -131,7 +133,7 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
   }
   Tcl_SetHashValue(pEntry, pNew);
   VxlIncrRefCount(pNew->pTag);
-  checkTag(pCanvas, pNew);
+  checkTag(pCanvas, pNew, pEntry);
   return TCL_OK;
 }
 

@@ -32,8 +32,10 @@ Tk_OptionSpec tex_option_array[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
+VxlTableCache texTableCache = {"voxlane test tex_options", tex_option_array, nullptr, nullptr};
+
 Tk_OptionTable texTable(Tcl_Interp *interp) {
-  return VxlItemOptionTable(interp, "voxlane test tex_options", tex_option_array);
+  return VxlItemOptionTable(interp, &texTableCache);
 }
 
 VxlItem *texCreate(VxlWidget *, Tcl_Obj *) {

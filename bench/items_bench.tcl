@@ -1,0 +1,66 @@
+# Item creation, configuration by tag and deletion: Voxlane against Tk's canvas, 20,000
+# line items with two tags each. Each widget is measured in a child process of its own so
+# that neither inherits the other's freed memory; the parent prints the ratios.
+#
+#   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/items_bench.tcl
+package require Tk
+wm withdraw .
+
+set N [expr {[info exists env(VXL_BENCH_N)] ? $env(VXL_BENCH_N) : 20000}]
+
+# Resident memory of this process in bytes.
+proc rss {} {
+    set f [open /proc/self/statm]
+    set pages [lindex [read $f] 1]
+    close $f
+    return [expr {$pages * 4096}]
+}
+
+proc measure {kind} {
+    global N
+    if {$kind eq "voxlane"} {
+        package require Voxlane
+        voxlane .w
+        set create {.w create line {0 0 0 1 1 1} -tags [list t[expr {$i % 100}] common]}
+        set config {.w itemconfigure common -color red}
+    } else {
+        canvas .w
+        set create {.w create line 0 0 1 1 -tags [list t[expr {$i % 100}] common]}
+        set config {.w itemconfigure common -fill red}
+    }
+    pack .w
+    update
+    set before [rss]
+    set t0 [clock microseconds]
+    for {set i 0} {$i < $N} {incr i} $create
+    set t1 [clock microseconds]
+    set bytes [expr {([rss] - $before) / double($N)}]
+    eval $config
+    set t2 [clock microseconds]
+    .w delete common
+    set t3 [clock microseconds]
+    update
+    return [list create [expr {($t1 - $t0) / double($N)}] configure [expr {($t2 - $t1) / double($N)}] \
+        delete [expr {($t3 - $t2) / double($N)}] bytes $bytes]
+}
+
+if {[lindex $argv 0] eq "-child"} {
+    puts [measure [lindex $argv 1]]
+    exit 0
+}
+
+set script [info script]
+foreach kind {canvas voxlane} {
+    set r($kind) [exec [info nameofexecutable] $script -child $kind]
+}
+puts [format "%-10s %12s %12s %12s %12s" "" "create us" "config us" "delete us" "bytes/item"]
+foreach kind {canvas voxlane} {
+    set row [dict values $r($kind)]
+    puts [format "%-10s %12.2f %12.2f %12.2f %12.0f" $kind {*}$row]
+}
+set ratios {}
+foreach key {create configure delete bytes} {
+    lappend ratios $key [format %.2f [expr {[dict get $r(voxlane) $key] / [dict get $r(canvas) $key]}]]
+}
+puts "voxlane / canvas: $ratios"
+exit 0
