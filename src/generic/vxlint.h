@@ -113,12 +113,16 @@ void transformMove(VxlTransform *pOut, double dx, double dy, double dz);
 void transformScale(VxlTransform *pOut, double sx, double sy, double sz);
 void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut);
 
+struct VxlContext; /* platform: a GL rendering context bound to a native window */
+
 /* A texture converted from a Tk photo image: rows from the top down, RGBA bytes. */
 struct VxlTexImage {
   Tcl_Obj *pValue;
   int width;
   int height;
-  unsigned char *aPixel; /* inside the same block, behind the record */
+  unsigned char *aPixel;   /* inside the same block, behind the record */
+  unsigned int glTexture;  /* the texture object made from the texels, 0 until drawn */
+  VxlContext *pContext;    /* the context that owns glTexture */
 };
 
 /* Texture coordinates: nPair (s, t) pairs. */
@@ -230,7 +234,6 @@ struct VxlDrawCallback {
   ClientData clientData;
 };
 struct VxlNative;  /* platform: the native window's visual and colormap */
-struct VxlContext; /* platform: a GL rendering context bound to a native window */
 
 /*
  * The record that Tk's option calls read and write; one field per widget option.
@@ -331,6 +334,8 @@ void VxlItemDelete(VxlItem *pItem);
 int VxlItemIsOverlay(const VxlItem *pItem);
 
 /* Item type accessors. */
+const VxlItemType *VxlPolygon();
+const VxlItemType *VxlLight();
 const VxlItemType *VxlLine();
 const VxlItemType *VxlPoint();
 
@@ -352,6 +357,7 @@ int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
 extern "C" int Voxlane_Init(Tcl_Interp *interp);
 extern "C" int Voxlane_SafeInit(Tcl_Interp *interp);
 void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
+int VxlDrawLights(VxlWidget *pCanvas);
 void VxlDrawNow(VxlWidget *pCanvas);
 
 /*
@@ -375,6 +381,9 @@ void VxlDrawNow(VxlWidget *pCanvas);
  * VxlpCopyArea       Copies the top-left width x height of a pixmap into the native window.
  * VxlpDestroyContext Detaches and destroys the context.
  * VxlpIsCurrent      Non-zero when the context is the one that receives GL calls now.
+ * VxlpMakeCurrentForRelease
+ *                    Makes the context current so that objects it owns can be deleted,
+ *                    also while its window is unmapped; returns 0 when that fails.
  */
 Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative);
 void VxlpFreeNative(Tk_Window tkwin, VxlNative *pNative);
@@ -387,5 +396,6 @@ void VxlpResizeWindow(Tk_Window tkwin, int width, int height);
 void VxlpCopyArea(Tk_Window tkwin, Pixmap pixmap, GC gc, int width, int height);
 void VxlpDestroyContext(VxlContext *pContext);
 int VxlpIsCurrent(VxlContext *pContext);
+int VxlpMakeCurrentForRelease(VxlContext *pContext);
 
 #endif /* VXLINT_H */

@@ -131,11 +131,15 @@ const char *const ItemTypeNames[] = {"polygon", "light", "2dline",    "2dtext", 
  */
 const VxlItemType *objectToItemType(int iIndex) {
   switch (iIndex) {
+    case 0:
+      return VxlPolygon();
+    case 1:
+      return VxlLight();
     case 5:
       return VxlLine();
     case 6:
       return VxlPoint();
-    case 0: case 1: case 2: case 3: case 4: case 7:
+    case 2: case 3: case 4: case 7:
       return nullptr;
     default:
       assert(!"type index in range");

@@ -460,6 +460,7 @@ void drawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   VxlDrawCamera(pCanvas);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  VxlDrawLights(pCanvas);
   drawItems3d(pCanvas);
   VxlItemDrawDoCallbacks(pCanvas);
   if (eMode != SAVEUNDER_NONE) {

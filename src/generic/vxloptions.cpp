@@ -8,6 +8,8 @@
  */
 #include "vxlint.h"
 
+#include <GL/gl.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -37,10 +39,11 @@ int texcoordsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, c
 Tcl_Obj *textureGet(ClientData, Tk_Window, char *pRecord, int iOffset);
 void textureRestore(ClientData, Tk_Window, char *pField, char *pSave);
 void textureFree(ClientData, Tk_Window, char *pField);
+void teximageFree(ClientData, Tk_Window, char *pField);
 
 const Tk_ObjCustomOption tagsType = {"tags", tagsSet, tagsGet, tagsRestore, tagsFree, nullptr};
-const Tk_ObjCustomOption teximageType = {"teximage",     teximageSet, textureGet,
-                                         textureRestore, textureFree, nullptr};
+const Tk_ObjCustomOption teximageType = {"teximage",     teximageSet,  textureGet,
+                                         textureRestore, teximageFree, nullptr};
 const Tk_ObjCustomOption texcoordsType = {"texcoords",    texcoordsSet, textureGet,
                                           textureRestore, textureFree,  nullptr};
 
@@ -244,11 +247,12 @@ void textureSize(int sw, int sh, int *pTw, int *pTh) {
 }
 
 /* Stores pNew in the field and hands the former value to the save area (or frees it). */
-void textureReplace(void **ppField, void *pNew, char *pSave) {
+void textureReplace(void **ppField, void *pNew, char *pSave,
+                    void (*xFree)(ClientData, Tk_Window, char *)) {
   if (pSave != nullptr) {
     *reinterpret_cast<void **>(pSave) = *ppField;
   } else {
-    textureFree(nullptr, nullptr, reinterpret_cast<char *>(ppField));
+    xFree(nullptr, nullptr, reinterpret_cast<char *>(ppField));
   }
   *ppField = pNew;
 }
@@ -264,7 +268,7 @@ int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, ch
   Tcl_Obj *pValue = *ppValue;
   const char *zName = Tcl_GetString(pValue);
   if (zName[0] == '\0') {
-    textureReplace(ppField, nullptr, pSave);
+    textureReplace(ppField, nullptr, pSave, teximageFree);
     return TCL_OK;
   }
   Tk_PhotoHandle photo = Tk_FindPhoto(interp, zName);
@@ -288,6 +292,8 @@ int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, ch
   pTex->width = tw;
   pTex->height = th;
   pTex->aPixel = reinterpret_cast<unsigned char *>(pTex + 1);
+  pTex->glTexture = 0;
+  pTex->pContext = nullptr;
   for (int r = 0; r < th; r++) {
     int sr = (th == sh) ? r : r * sh / th;
     for (int c = 0; c < tw; c++) {
@@ -297,7 +303,7 @@ int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, ch
       for (int k = 0; k < 4; k++) pDst[k] = pSrc[block.offset[k]];
     }
   }
-  textureReplace(ppField, pTex, pSave);
+  textureReplace(ppField, pTex, pSave, teximageFree);
   return TCL_OK;
 }
 
@@ -313,7 +319,7 @@ int texcoordsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, c
   Tcl_Obj **apElem;
   if (Tcl_ListObjGetElements(interp, pValue, &n, &apElem) != TCL_OK) return TCL_ERROR;
   if (n == 0) {
-    textureReplace(ppField, nullptr, pSave);
+    textureReplace(ppField, nullptr, pSave, textureFree);
     return TCL_OK;
   }
   if (n % 2) {
@@ -332,7 +338,7 @@ int texcoordsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, c
   }
   pCoords->pValue = pValue;
   VxlIncrRefCount(pValue);
-  textureReplace(ppField, block.release(), pSave);
+  textureReplace(ppField, block.release(), pSave, textureFree);
   return TCL_OK;
 }
 
@@ -357,6 +363,16 @@ void textureFree(ClientData, Tk_Window, char *pField) {
   VxlDecrRefCount(*ppBlock);
   VxlFree(*ppField);
   *ppField = nullptr;
+}
+
+/* A texture image also gives back the texture object its context holds. */
+void teximageFree(ClientData, Tk_Window, char *pField) {
+  VxlTexImage *pTex = *reinterpret_cast<VxlTexImage **>(pField);
+  if (pTex != nullptr && pTex->glTexture != 0 && VxlpMakeCurrentForRelease(pTex->pContext)) {
+    GLuint name = pTex->glTexture;
+    glDeleteTextures(1, &name);
+  }
+  textureFree(nullptr, nullptr, pField);
 }
 
 } /* namespace */

@@ -175,6 +175,12 @@ int VxlpMakeCurrent(VxlContext *pContext) {
   return glXMakeCurrent(pContext->display, pContext->window, pContext->glx) ? 1 : 0;
 }
 
+int VxlpMakeCurrentForRelease(VxlContext *pContext) {
+  if (pContext == nullptr) return 0;
+  if (glXGetCurrentContext() == pContext->glx) return 1;
+  return glXMakeCurrent(pContext->display, pContext->window, pContext->glx) ? 1 : 0;
+}
+
 void VxlpSetDrawable(VxlContext *pContext, int isBound) {
   if (pContext == nullptr) return;
   if (!isBound && glXGetCurrentContext() == pContext->glx) {

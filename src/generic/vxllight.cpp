@@ -1,0 +1,166 @@
+/*
+ * vxllight.cpp --
+ *
+ *   The light item type and the set-up of a widget's lights for a drawing. A light is an
+ *   item with an id and tags that is never drawn: one or two vertices place it (position,
+ *   and the point its spot cone aims at), its options give OpenGL's light colours,
+ *   attenuation and cone. A widget holds at most eight, one per OpenGL light unit, in
+ *   creation order.
+ */
+#include "vxlint.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+const GLenum OglLightEnum[8] = {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3,
+                                GL_LIGHT4, GL_LIGHT5, GL_LIGHT6, GL_LIGHT7};
+
+struct VxlLightItem {
+  VxlItem common;
+  VxlVertex aLightVertex[2];
+  int horizon;
+  VxlColor ambient;
+  VxlColor diffuse;
+  VxlColor specular;
+  double constantattenuation;
+  double linearattenuation;
+  double quadraticattenuation;
+  double spotexponent;
+  double spotcutoff;
+};
+
+#define LOFF(f) static_cast<int>(offsetof(VxlLightItem, f))
+
+Tk_OptionSpec light_option_array[] = {
+    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-horizon", nullptr, nullptr, "false", -1, LOFF(horizon), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "#000000", -1, LOFF(ambient), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "#FFFFFF", -1, LOFF(diffuse), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-specular", nullptr, nullptr, "#FFFFFF", -1, LOFF(specular), 0, nullptr,
+     0},
+    {TK_OPTION_DOUBLE, "-constantattenuation", nullptr, nullptr, "1.0", -1,
+     LOFF(constantattenuation), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-linearattenuation", nullptr, nullptr, "0.0", -1,
+     LOFF(linearattenuation), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-quadraticattenuation", nullptr, nullptr, "0.0", -1,
+     LOFF(quadraticattenuation), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-spotexponent", nullptr, nullptr, "0.0", -1, LOFF(spotexponent), 0,
+     nullptr, 0},
+    {TK_OPTION_DOUBLE, "-spotcutoff", nullptr, nullptr, "180.0", -1, LOFF(spotcutoff), 0,
+     nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
+#undef LOFF
+
+VxlTableCache lightTableCache = {"voxlane light_options", light_option_array, nullptr,
+                                 nullptr};
+
+Tk_OptionTable lightTable(Tcl_Interp *interp) {
+  Tk_OptionTable light_options = VxlItemOptionTable(interp, &lightTableCache);
+  assert(light_options);
+  return light_options;
+}
+
+/*
+ * lightCreate --
+ *   Makes a light from one vertex (its position; the spot then aims along -z) or two
+ *   (position and the point aimed at), and enters it in the widget's lights at once.
+ */
+VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
+  Tcl_Interp *interp = pCanvas->interp;
+  if (pCanvas->nLight >= 8) {
+    Tcl_ResetResult(interp);
+    Tcl_SetResult(interp, const_cast<char *>("Maximum light source count exceeded"),
+                  TCL_STATIC);
+    return nullptr;
+  }
+  if (VxlCheckCoords(interp, pCoords, 1, 2, nullptr) != TCL_OK) return nullptr;
+  VxlLightItem *p = static_cast<VxlLightItem *>(VxlAlloc(sizeof(VxlLightItem)));
+  memset(p, 0, sizeof(VxlLightItem));
+  p->common.aVertex = p->aLightVertex;
+  if (VxlSetCoords(interp, pCoords, 0, &p->common) != TCL_OK) {
+    VxlFree(p);
+    return nullptr;
+  }
+  if (p->common.nVertex == 1) {
+    p->aLightVertex[1] = p->aLightVertex[0];
+    p->aLightVertex[1].z -= 1.0f;
+  }
+  assert(pCanvas->nLight < 8);
+  pCanvas->aLight[pCanvas->nLight++] = &p->common;
+  return &p->common;
+}
+
+/* Takes the light out of the widget's lights (later ones move down a unit) and frees it. */
+void lightDelete(VxlItem *pItem) {
+  VxlWidget *pCanvas = pItem->pCanvas;
+  assert(pCanvas->nLight > 0);
+  int seen = 0;
+  for (int i = 0; i < pCanvas->nLight; i++) {
+    if (seen) {
+      pCanvas->aLight[i - 1] = pCanvas->aLight[i];
+    } else if (pCanvas->aLight[i] == pItem) {
+      seen = 1;
+    }
+  }
+  assert(seen);
+  pCanvas->nLight--;
+  VxlFree(pItem);
+}
+
+const VxlItemType lightType = {
+    "light", nullptr, lightCreate, nullptr, lightDelete, nullptr,
+    lightTable, nullptr, nullptr, nullptr, 0,
+};
+
+} /* namespace */
+
+const VxlItemType *VxlLight() {
+  return &lightType;
+}
+
+/*
+ * VxlDrawLights --
+ *   Puts the widget's lights into OpenGL, in world coordinates (the modelview matrix is the
+ *   identity). Hidden lights switch their unit off but still count: with lights, solid
+ *   polygons are drawn lit, if only by the global ambient light.
+ */
+int VxlDrawLights(VxlWidget *pCanvas) {
+  if (pCanvas->nLight <= 0) {
+    glDisable(GL_LIGHTING);
+    return 0;
+  }
+  glEnable(GL_LIGHTING);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+  for (int i = 0; i < 8; i++) {
+    GLenum u = OglLightEnum[i];
+    if (i >= pCanvas->nLight || pCanvas->aLight[i]->hidden) {
+      glDisable(u);
+      continue;
+    }
+    VxlLightItem *p = reinterpret_cast<VxlLightItem *>(pCanvas->aLight[i]);
+    const VxlVertex &pos = p->aLightVertex[0];
+    const VxlVertex &aim = p->aLightVertex[1];
+    glEnable(u);
+    float aPosition[4] = {pos.x, pos.y, pos.z, p->horizon ? 0.0f : 1.0f};
+    glLightfv(u, GL_POSITION, aPosition);
+    glLightfv(u, GL_AMBIENT, &p->ambient.red);
+    glLightfv(u, GL_DIFFUSE, &p->diffuse.red);
+    glLightfv(u, GL_SPECULAR, &p->specular.red);
+    glLightf(u, GL_CONSTANT_ATTENUATION, static_cast<float>(p->constantattenuation));
+    glLightf(u, GL_LINEAR_ATTENUATION, static_cast<float>(p->linearattenuation));
+    glLightf(u, GL_QUADRATIC_ATTENUATION, static_cast<float>(p->quadraticattenuation));
+    glLightf(u, GL_SPOT_EXPONENT, static_cast<float>(p->spotexponent));
+    glLightf(u, GL_SPOT_CUTOFF, static_cast<float>(p->spotcutoff));
+    float aDirection[3] = {aim.x - pos.x, aim.y - pos.y, aim.z - pos.z};
+    glLightfv(u, GL_SPOT_DIRECTION, aDirection);
+  }
+  return 0;
+}

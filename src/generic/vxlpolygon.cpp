@@ -1,0 +1,399 @@
+/*
+ * vxlpolygon.cpp --
+ *
+ *   The polygon item type: flat faces in space, one per coordinate list, filled or outlined,
+ *   coloured or lit with material colours, smooth-shaded across shared vertices, and
+ *   textured from a Tk photo image. Equal vertices of one item are stored once, so smooth
+ *   normals average the faces that meet at a vertex. Translucent faces are depth-sorted with
+ *   the scene's other translucent geometry.
+ */
+#include "vxlint.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+enum { POLYGON_SOLID = 0, POLYGON_OUTLINE = 1 };
+const char *const PolygonStyles[] = {"solid", "outline", nullptr};
+
+struct VxlPolygonItem {
+  VxlItem common;
+  int style;
+  VxlColor color;
+  VxlColor ambient;
+  VxlColor diffuse;
+  VxlColor specular;
+  double shininess;
+  int smooth;
+  int nFace;
+  float *aFaceNormal;
+  int *aFinalVertex;
+  float *aVertexNormal;
+  int nIdx;
+  int *aIdx;
+  VxlTexImage *teximage;
+  VxlTexCoords *texcoords;
+};
+
+const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+const VxlTexCoords defCoords = {nullptr, 4, const_cast<float *>(aDefCoord)};
+
+#define POFF(f) static_cast<int>(offsetof(VxlPolygonItem, f))
+
+Tk_OptionSpec polygon_option_array[] = {
+    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-style", nullptr, nullptr, "solid", -1, POFF(style), 0,
+     PolygonStyles, 0},
+    {TK_OPTION_DOUBLE, "-shininess", nullptr, nullptr, "0.0", -1, POFF(shininess), 0, nullptr,
+     0},
+    {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "0.2 0.2 0.2 1.0", -1, POFF(ambient), 0,
+     nullptr, 0},
+    {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "0.8 0.8 0.8 1.0", -1, POFF(diffuse), 0,
+     nullptr, 0},
+    {TK_OPTION_COLOR, "-specular", nullptr, nullptr, "0.0 0.0 0.0 1.0", -1, POFF(specular), 0,
+     nullptr, 0},
+    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, POFF(color), 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-smooth", nullptr, nullptr, "0", -1, POFF(smooth), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, POFF(teximage), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1, POFF(texcoords), 0, nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
+#undef POFF
+
+VxlTableCache polygonTableCache = {"voxlane polygon_options", polygon_option_array, nullptr,
+                                   nullptr};
+
+Tk_OptionTable polygonTable(Tcl_Interp *interp) {
+  Tk_OptionTable polygon_options = VxlItemOptionTable(interp, &polygonTableCache);
+  assert(polygon_options);
+  return polygon_options;
+}
+
+/* Temporary vertex table keyed by the three floats' bits, so -0.0 and 0.0 differ. */
+struct VertexTable {
+  Tcl_HashTable table;
+  VertexTable() { Tcl_InitHashTable(&table, sizeof(VxlVertex) / sizeof(int)); }
+  ~VertexTable() { Tcl_DeleteHashTable(&table); }
+};
+
+/* Reads corner k of a checked list as a float triple. */
+int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV) {
+  double aXyz[3];
+  for (int i = 0; i < 3; i++) {
+    if (Tcl_GetDoubleFromObj(interp, apElem[3 * k + i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
+  }
+  memset(pV, 0, sizeof(VxlVertex));
+  pV->x = static_cast<float>(aXyz[0]);
+  pV->y = static_cast<float>(aXyz[1]);
+  pV->z = static_cast<float>(aXyz[2]);
+  return TCL_OK;
+}
+
+/*
+ * polygonMultiCreate --
+ *   Makes a polygon item with one face per coordinate list (at least 3 corners each). Equal
+ *   vertices across the faces are stored once, in order of first appearance; aIdx maps each
+ *   corner to its vertex. One zeroed block holds the record and every array.
+ */
+VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
+  Tcl_Interp *interp = pCanvas->interp;
+  VertexTable vertices;
+  int nVertex = 0, nIdx = 0;
+  for (int i = 0; i < nList; i++) {
+    if (VxlCheckCoords(interp, apList[i], 3, -1, nullptr) != TCL_OK) return nullptr;
+    int nObj;
+    Tcl_Obj **apElem;
+    Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
+    assert(nObj > 0 && 0 == (nObj % 3));
+    for (int k = 0; k < nObj / 3; k++) {
+      VxlVertex v;
+      if (readCorner(interp, apElem, k, &v) != TCL_OK) return nullptr;
+      int isNew;
+      Tcl_HashEntry *pEntry =
+          Tcl_CreateHashEntry(&vertices.table, reinterpret_cast<char *>(&v), &isNew);
+      if (isNew) Tcl_SetHashValue(pEntry, reinterpret_cast<ClientData>(
+                                              static_cast<intptr_t>(nVertex++)));
+    }
+    nIdx += nObj / 3;
+  }
+  int nByte = static_cast<int>(sizeof(VxlPolygonItem) + 6 * nVertex * sizeof(float) +
+                               3 * nList * sizeof(float) + (nList + nIdx) * sizeof(int));
+  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlAlloc(nByte));
+  memset(p, 0, nByte);
+  p->common.nVertex = nVertex;
+  p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
+  p->aVertexNormal = reinterpret_cast<float *>(p->common.aVertex + nVertex);
+  p->aFaceNormal = p->aVertexNormal + 3 * nVertex;
+  p->aFinalVertex = reinterpret_cast<int *>(p->aFaceNormal + 3 * nList);
+  p->aIdx = p->aFinalVertex + nList;
+  p->nFace = nList;
+  p->nIdx = nIdx;
+
+  Tcl_HashSearch search;
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&vertices.table, &search); pEntry != nullptr;
+       pEntry = Tcl_NextHashEntry(&search)) {
+    int iVertex = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
+    memcpy(&p->common.aVertex[iVertex], Tcl_GetHashKey(&vertices.table, pEntry),
+           sizeof(VxlVertex));
+  }
+  int r = 0;
+  for (int i = 0; i < nList; i++) {
+    int nObj;
+    Tcl_Obj **apElem;
+    Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
+    assert(nObj > 0 && 0 == (nObj % 3));
+    for (int k = 0; k < nObj / 3; k++) {
+      VxlVertex v;
+      readCorner(nullptr, apElem, k, &v);
+      Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&vertices.table, reinterpret_cast<char *>(&v));
+      assert(pEntry);
+      p->aIdx[r++] = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
+    }
+    p->aFinalVertex[i] = r;
+  }
+  return &p->common;
+}
+
+int isFiniteNormal(const float *n) {
+  return std::isfinite(n[0]) && std::isfinite(n[1]) && std::isfinite(n[2]);
+}
+
+/*
+ * calculateNormals --
+ *   The unit normal of every face, from its first two corners and the first later corner
+ *   that makes a non-degenerate cross product; with -smooth, every vertex's normal, the
+ *   normalised sum of its faces' normals, each added with the sign that agrees with the sum
+ *   so far. A degenerate face (all corners on a line) has no direction: its normal is
+ *   (0, 0, 0), which lights it by the ambient terms alone and adds nothing to its
+ *   neighbours' smooth normals.
+ */
+void calculateNormals(VxlPolygonItem *p) {
+  const VxlVertex *aV = p->common.aVertex;
+  int v = 0;
+  for (int i = 0; i < p->nFace; i++) {
+    assert(p->aFinalVertex[i] - v >= 3);
+    const VxlVertex &a = aV[p->aIdx[v]];
+    const VxlVertex &b = aV[p->aIdx[v + 1]];
+    float *n = &p->aFaceNormal[3 * i];
+    for (int k = v + 2; k < p->aFinalVertex[i]; k++) {
+      const VxlVertex &q = aV[p->aIdx[k]];
+      VxlCross(b.x - a.x, b.y - a.y, b.z - a.z, q.x - b.x, q.y - b.y, q.z - b.z, &n[0], &n[1],
+               &n[2]);
+      float length;
+      VxlNormalize(&n[0], &n[1], &n[2], &length);
+      if (length != 0.0f) break;
+    }
+    if (!isFiniteNormal(n)) n[0] = n[1] = n[2] = 0.0f;
+    v = p->aFinalVertex[i];
+    assert(v+2 < p->nIdx || i+1 == p->nFace);
+  }
+  if (p->smooth) {
+    memset(p->aVertexNormal, 0, 3 * p->common.nVertex * sizeof(float));
+    int r = 0;
+    for (int i = 0; i < p->nFace; i++) {
+      const float *f = &p->aFaceNormal[3 * i];
+      for (; r < p->aFinalVertex[i]; r++) {
+        float *s = &p->aVertexNormal[3 * p->aIdx[r]];
+        float sign = VxlDot(s[0], s[1], s[2], f[0], f[1], f[2]) < 0 ? -1.0f : 1.0f;
+        for (int c = 0; c < 3; c++) s[c] += sign * f[c];
+      }
+    }
+    for (int k = 0; k < p->common.nVertex; k++) {
+      float *s = &p->aVertexNormal[3 * k];
+      VxlNormalize(&s[0], &s[1], &s[2], nullptr);
+      if (!isFiniteNormal(s)) s[0] = s[1] = s[2] = 0.0f;
+    }
+  }
+  p->common.flags |= ITEMFLAG_NORMALS_VALID;
+}
+
+/* Whether the polygon is drawn with the material colours (solid, with lights). */
+int isLit(const VxlPolygonItem *p) {
+  return p->style == POLYGON_SOLID && p->common.pCanvas->nLight > 0;
+}
+
+int isTranslucent(const VxlPolygonItem *p) {
+  if (!p->common.pCanvas->options.enablealpha) return 0;
+  if (isLit(p)) {
+    return p->ambient.alpha != 1.0f || p->diffuse.alpha != 1.0f || p->specular.alpha != 1.0f;
+  }
+  return p->color.alpha != 1.0f;
+}
+
+/*
+ * bindTexture --
+ *   Makes the item's texture current, handing the texels to OpenGL only the first time in
+ *   the widget's context: the texture object lives with the -teximage value and is released
+ *   with it.
+ */
+void bindTexture(VxlPolygonItem *p) {
+  VxlTexImage *pTex = p->teximage;
+  if (pTex->glTexture != 0 && pTex->pContext == p->common.pCanvas->context) {
+    glBindTexture(GL_TEXTURE_2D, pTex->glTexture);
+    return;
+  }
+  GLuint name;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, pTex->width, pTex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pTex->aPixel);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  pTex->glTexture = name;
+  pTex->pContext = p->common.pCanvas->context;
+}
+
+/*
+ * drawState / drawStateEnd --
+ *   The GL state of the item's faces: the material or colour, lighting off around an
+ *   outline, depth writes off for translucent faces, and the texture.
+ */
+void drawState(VxlPolygonItem *p) {
+  assert(p->style==POLYGON_SOLID || p->style==POLYGON_OUTLINE);
+  int nLight = p->common.pCanvas->nLight;
+  if (isLit(p)) {
+    if (!(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &p->ambient.red);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &p->diffuse.red);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &p->specular.red);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<float>(p->shininess));
+  } else {
+    glColor4fv(&p->color.red);
+  }
+  if (p->style == POLYGON_OUTLINE && nLight > 0) glDisable(GL_LIGHTING);
+  if (isTranslucent(p)) glDepthMask(GL_FALSE);
+  if (p->teximage != nullptr) {
+    glEnable(GL_TEXTURE_2D);
+    bindTexture(p);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  }
+}
+
+void drawStateEnd(VxlPolygonItem *p) {
+  if (p->style == POLYGON_OUTLINE && p->common.pCanvas->nLight > 0) {
+    assert(p->common.pCanvas->nLight > 0);
+    glEnable(GL_LIGHTING);
+  }
+  if (isTranslucent(p)) glDepthMask(GL_TRUE);
+  if (p->teximage != nullptr) glDisable(GL_TEXTURE_2D);
+}
+
+/* The primitive of one face, with its normals and texture coordinates. */
+void drawPrimitive(VxlPolygonItem *p, int f) {
+  const VxlTexCoords *pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
+  int hasNormals = (p->common.flags & ITEMFLAG_NORMALS_VALID) != 0;
+  const float *fn = &p->aFaceNormal[3 * f];
+  glBegin(p->style == POLYGON_SOLID ? GL_POLYGON : GL_LINE_LOOP);
+  for (int r = f > 0 ? p->aFinalVertex[f - 1] : 0; r < p->aFinalVertex[f]; r++) {
+    int v = p->aIdx[r];
+    if (hasNormals) {
+      if (p->smooth) {
+        const float *n = &p->aVertexNormal[3 * v];
+        if (VxlDot(fn[0], fn[1], fn[2], n[0], n[1], n[2]) < 0) {
+          glNormal3f(-n[0], -n[1], -n[2]);
+        } else {
+          glNormal3f(n[0], n[1], n[2]);
+        }
+      } else {
+        glNormal3f(fn[0], fn[1], fn[2]);
+      }
+    }
+    if (p->teximage != nullptr) {
+      const float *st = &pCoords->aCoord[2 * (r % pCoords->nPair)];
+      glTexCoord2f(st[0], st[1]);
+    }
+    const VxlVertex &q = p->common.aVertex[v];
+    glVertex3f(q.x, q.y, q.z);
+  }
+  glEnd();
+}
+
+/* Draws one face with its whole state: a deferred translucent face. */
+void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  drawState(p);
+  drawPrimitive(p, static_cast<int>(reinterpret_cast<intptr_t>(clientData)));
+  drawStateEnd(p);
+}
+
+/*
+ * polygonDraw --
+ *   Opaque faces are drawn at once, under one setting of the item's state; each translucent
+ *   face whose centre lies in front of the camera is deferred with the negated depth of its
+ *   centre along the line of sight as its key.
+ */
+void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (!isTranslucent(p)) {
+    drawState(p);
+    for (int f = 0; f < p->nFace; f++) drawPrimitive(p, f);
+    drawStateEnd(p);
+    return;
+  }
+  const VxlVertex &e = *pCanvas->options.cameralocation;
+  const VxlVertex &t = *pCanvas->options.cameracenter;
+  int r = 0;
+  for (int f = 0; f < p->nFace; f++) {
+    float m[3] = {0, 0, 0};
+    int n = p->aFinalVertex[f] - r;
+    for (; r < p->aFinalVertex[f]; r++) {
+      const VxlVertex &q = pItem->aVertex[p->aIdx[r]];
+      m[0] += q.x;
+      m[1] += q.y;
+      m[2] += q.z;
+    }
+    for (float &c : m) c /= static_cast<float>(n);
+    float d = VxlDot(t.x - e.x, t.y - e.y, t.z - e.z, m[0] - e.x, m[1] - e.y, m[2] - e.z);
+    if (d > 0) {
+      VxlItemDrawCallback(pCanvas, polygonDrawFace, pItem,
+                          reinterpret_cast<ClientData>(static_cast<intptr_t>(f)), -d);
+    }
+  }
+}
+
+/* The coordinates as one list of corners per face, shared vertices repeated. */
+void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  VxlAllocGuard objs(VxlAlloc((p->nFace + 3 * p->nIdx) * static_cast<int>(sizeof(Tcl_Obj *))));
+  Tcl_Obj **apFace = static_cast<Tcl_Obj **>(objs.z);
+  Tcl_Obj **apCoord = apFace + p->nFace;
+  int r = 0;
+  for (int f = 0; f < p->nFace; f++) {
+    int iFirst = r;
+    for (; r < p->aFinalVertex[f]; r++) {
+      const VxlVertex &q = pItem->aVertex[p->aIdx[r]];
+      apCoord[3 * r] = Tcl_NewDoubleObj(q.x);
+      apCoord[3 * r + 1] = Tcl_NewDoubleObj(q.y);
+      apCoord[3 * r + 2] = Tcl_NewDoubleObj(q.z);
+    }
+    apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
+  }
+  Tcl_ListObjReplace(nullptr, pResult, 0, 0, p->nFace, apFace);
+}
+
+/* Corners count as vertices in the statistics (the generic step has added nVertex). */
+void polygonStatistics(VxlItem *pItem, int *aCount) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  aCount[0] += p->nIdx - pItem->nVertex;
+  aCount[1] += p->nFace;
+}
+
+const VxlItemType polygonType = {
+    "polygon", nullptr,      nullptr,           polygonMultiCreate, nullptr, polygonDraw,
+    polygonTable, polygonStatistics, polygonCoords, nullptr,          0,
+};
+
+} /* namespace */
+
+const VxlItemType *VxlPolygon() {
+  return &polygonType;
+}
