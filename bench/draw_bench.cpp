@@ -1,0 +1,288 @@
+/*
+ * Full redraws of a widget against a bare GLX program of our own doing the same GL work,
+ * side by side in one run: an empty 800x600 view (clear and present), and a polygon item of
+ * 100,000 triangles (one glBegin(GL_POLYGON)/glEnd per face) unlit, lit with smooth
+ * normals, and textured. Both sides wait for the X server after presenting, so getting the
+ * picture into the window is counted for both.
+ *
+ *   cmake --build build --target bench
+ */
+#include <benchmark/benchmark.h>
+
+#include <GL/glx.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vxlint.h"
+
+namespace {
+
+constexpr int WIDTH = 800, HEIGHT = 600;
+
+/* The mesh: a grid of GRID x GRID quads, each split into two triangles, gently curved. */
+constexpr int GRID = 224; /* 2 * 224 * 224 = 100,352 triangles */
+
+float meshZ(int i, int j) {
+  return 0.1f * std::sin(i * 0.05f) * std::cos(j * 0.05f);
+}
+
+VxlVertex meshPoint(int i, int j) {
+  return {-1.0f + 2.0f * i / GRID, -1.0f + 2.0f * j / GRID, meshZ(i, j)};
+}
+
+/* The corners of triangle t, three vertices. */
+void meshTriangle(int t, VxlVertex *aCorner) {
+  int q = t / 2, i = q % GRID, j = q / GRID;
+  if (t % 2 == 0) {
+    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j), aCorner[2] = meshPoint(i + 1, j + 1);
+  } else {
+    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j + 1), aCorner[2] = meshPoint(i, j + 1);
+  }
+}
+
+constexpr int NTRIANGLE = 2 * GRID * GRID;
+
+enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED };
+
+/* The same faces drawn the way the widget draws them, with normals the bare program
+ * computes once, before the loop, as the widget caches its own. */
+struct BareMesh {
+  std::vector<float> aNormal;
+  std::vector<VxlVertex> aCorner;   /* three a triangle */
+  std::vector<const float *> apNormal; /* the normal of each corner */
+  GLuint texture = 0;
+  void setUp(int eMesh) {
+    aNormal.assign(3 * (GRID + 1) * (GRID + 1), 0.0f);
+    for (int t = 0; t < NTRIANGLE; t++) {
+      VxlVertex c[3];
+      meshTriangle(t, c);
+      float nx, ny, nz;
+      VxlCross(c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z, c[2].x - c[1].x,
+               c[2].y - c[1].y, c[2].z - c[1].z, &nx, &ny, &nz);
+      VxlNormalize(&nx, &ny, &nz, nullptr);
+      for (int k = 0; k < 3; k++) {
+        int i = static_cast<int>(std::lround((c[k].x + 1.0f) * GRID / 2));
+        int j = static_cast<int>(std::lround((c[k].y + 1.0f) * GRID / 2));
+        float *s = &aNormal[3 * (j * (GRID + 1) + i)];
+        s[0] += nx, s[1] += ny, s[2] += nz;
+      }
+    }
+    for (size_t k = 0; k < aNormal.size(); k += 3) {
+      VxlNormalize(&aNormal[k], &aNormal[k + 1], &aNormal[k + 2], nullptr);
+    }
+    aCorner.resize(3 * NTRIANGLE);
+    apNormal.resize(3 * NTRIANGLE);
+    for (int t = 0; t < NTRIANGLE; t++) {
+      meshTriangle(t, &aCorner[3 * t]);
+      for (int k = 0; k < 3; k++) {
+        const VxlVertex &c = aCorner[3 * t + k];
+        int i = static_cast<int>(std::lround((c.x + 1.0f) * GRID / 2));
+        int j = static_cast<int>(std::lround((c.y + 1.0f) * GRID / 2));
+        apNormal[3 * t + k] = &aNormal[3 * (j * (GRID + 1) + i)];
+      }
+    }
+    if (eMesh == MESH_TEXTURED) {
+      std::vector<unsigned char> aTexel(64 * 64 * 4, 200);
+      glGenTextures(1, &texture);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, 4, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, aTexel.data());
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+  }
+  void draw(int eMesh) {
+    static const float aCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    int isLit = eMesh == MESH_LIT;
+    if (isLit) {
+      glEnable(GL_LIGHTING);
+      glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+      glEnable(GL_LIGHT0);
+      float aPos[4] = {0, 0, 5, 1};
+      glLightfv(GL_LIGHT0, GL_POSITION, aPos);
+    } else {
+      glDisable(GL_LIGHTING);
+      glColor4f(1, 1, 1, 1);
+    }
+    if (eMesh == MESH_TEXTURED) {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    int r = 0;
+    for (int t = 0; t < NTRIANGLE; t++) {
+      glBegin(GL_POLYGON);
+      for (int k = 0; k < 3; k++, r++) {
+        if (isLit) {
+          const float *n = apNormal[r];
+          glNormal3f(n[0], n[1], n[2]);
+        }
+        if (eMesh == MESH_TEXTURED) glTexCoord2f(aCoord[2 * (r % 4)], aCoord[2 * (r % 4) + 1]);
+        const VxlVertex &c = aCorner[r];
+        glVertex3f(c.x, c.y, c.z);
+      }
+      glEnd();
+    }
+    if (eMesh == MESH_TEXTURED) glDisable(GL_TEXTURE_2D);
+  }
+};
+
+void bareProgram(benchmark::State &state, int eMesh) {
+  Display *display = XOpenDisplay(nullptr);
+  int aAttr[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                 GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
+  XVisualInfo *pVis =
+      display != nullptr ? glXChooseVisual(display, DefaultScreen(display), aAttr) : nullptr;
+  if (pVis == nullptr) {
+    state.SkipWithError("no display with a double-buffered GLX visual");
+    return;
+  }
+  XSetWindowAttributes atts = {};
+  atts.colormap = XCreateColormap(display, DefaultRootWindow(display), pVis->visual, AllocNone);
+  Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0,
+                                pVis->depth, InputOutput, pVis->visual,
+                                CWColormap | CWBorderPixel, &atts);
+  XMapWindow(display, window);
+  GLXContext glx = glXCreateContext(display, pVis, nullptr, True);
+  glXMakeCurrent(display, window, glx);
+  XSync(display, False);
+  BareMesh mesh;
+  if (eMesh != MESH_NONE) mesh.setUp(eMesh);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.0481, 0.0481, -0.0361, 0.0361, 0.1, 90.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0, 0, -3);
+  for (auto _ : state) {
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (eMesh != MESH_NONE) mesh.draw(eMesh);
+    glFlush();
+    glXSwapBuffers(display, window);
+    XSync(display, False);
+  }
+  glXMakeCurrent(display, None, nullptr);
+  glXDestroyContext(display, glx);
+  XDestroyWindow(display, window);
+  XFree(pVis);
+  XCloseDisplay(display);
+}
+
+/* The mesh as the arguments of one create polygon command: a coordinate list a face. */
+Tcl_Obj *meshCreateCommand(int eMesh) {
+  Tcl_Obj *pCmd = Tcl_NewStringObj(".w create polygon", -1);
+  Tcl_Obj *pFaces = Tcl_NewObj();
+  for (int t = 0; t < NTRIANGLE; t++) {
+    VxlVertex c[3];
+    meshTriangle(t, c);
+    Tcl_Obj *pFace = Tcl_NewObj();
+    for (auto &v : c) {
+      Tcl_ListObjAppendElement(nullptr, pFace, Tcl_NewDoubleObj(v.x));
+      Tcl_ListObjAppendElement(nullptr, pFace, Tcl_NewDoubleObj(v.y));
+      Tcl_ListObjAppendElement(nullptr, pFace, Tcl_NewDoubleObj(v.z));
+    }
+    Tcl_ListObjAppendElement(nullptr, pFaces, pFace);
+  }
+  Tcl_ListObjAppendElement(nullptr, pCmd, pFaces);
+  const char *zOptions = eMesh == MESH_LIT ? " -smooth 1"
+                         : eMesh == MESH_TEXTURED ? " -teximage tex" : "";
+  Tcl_AppendToObj(pCmd, zOptions, -1);
+  return pCmd;
+}
+
+void widgetProgram(benchmark::State &state, int eMesh) {
+  Tcl_Interp *interp = Tcl_CreateInterp();
+  if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || Voxlane_Init(interp) != TCL_OK ||
+      Tcl_Eval(interp, "wm geometry . +0+0; voxlane .w -width 800 -height 600 "
+                       "-background {0.1 0.2 0.3} -cameralocation {0 0 3}; pack .w; update;"
+                       "image create photo tex -width 64 -height 64;"
+                       "tex put #c8c8c8 -to 0 0 64 64") != TCL_OK) {
+    state.SkipWithError(Tcl_GetStringResult(interp));
+    return;
+  }
+  if (eMesh != MESH_NONE) {
+    Tcl_Obj *pCmd = meshCreateCommand(eMesh);
+    Tcl_IncrRefCount(pCmd);
+    int rc = Tcl_EvalObjEx(interp, pCmd, 0);
+    Tcl_DecrRefCount(pCmd);
+    if (rc == TCL_OK && eMesh == MESH_LIT) rc = Tcl_Eval(interp, ".w create light {0 0 5}");
+    if (rc != TCL_OK) {
+      state.SkipWithError(Tcl_GetStringResult(interp));
+      return;
+    }
+    Tcl_Eval(interp, "update");
+  }
+  Tcl_CmdInfo info;
+  Tcl_GetCommandInfo(interp, ".w", &info);
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  Display *display = Tk_Display(pCanvas->tkwin);
+  for (auto _ : state) {
+    VxlpMakeCurrent(pCanvas->context);
+    VxlDrawNow(pCanvas);
+    XSync(display, False);
+  }
+  Tcl_Eval(interp, "destroy .");
+  Tcl_DeleteInterp(interp);
+}
+
+void BM_BareGlxClearAndPresent(benchmark::State &state) { bareProgram(state, MESH_NONE); }
+void BM_WidgetFullRedraw(benchmark::State &state) { widgetProgram(state, MESH_NONE); }
+void BM_BareMeshUnlit(benchmark::State &state) { bareProgram(state, MESH_UNLIT); }
+void BM_WidgetMeshUnlit(benchmark::State &state) { widgetProgram(state, MESH_UNLIT); }
+void BM_BareMeshLitSmooth(benchmark::State &state) { bareProgram(state, MESH_LIT); }
+void BM_WidgetMeshLitSmooth(benchmark::State &state) { widgetProgram(state, MESH_LIT); }
+void BM_BareMeshTextured(benchmark::State &state) { bareProgram(state, MESH_TEXTURED); }
+void BM_WidgetMeshTextured(benchmark::State &state) { widgetProgram(state, MESH_TEXTURED); }
+
+BENCHMARK(BM_BareGlxClearAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_WidgetFullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BareMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_WidgetMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_WidgetMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_WidgetMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+/* Prints the usual table, then the ratio of the widget's redraw to the bare program's. */
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> time;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &r : runs) {
+      std::string name = r.benchmark_name();
+      time[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime() *
+                                             (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
+    }
+  }
+};
+
+} /* namespace */
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  struct {
+    const char *zLabel, *zWidget, *zBase;
+  } aRatio[] = {
+      {"empty view, widget / bare", "BM_WidgetFullRedraw", "BM_BareGlxClearAndPresent"},
+      {"mesh unlit, widget / bare", "BM_WidgetMeshUnlit", "BM_BareMeshUnlit"},
+      {"mesh lit smooth, widget / bare", "BM_WidgetMeshLitSmooth", "BM_BareMeshLitSmooth"},
+      {"mesh textured, widget / bare", "BM_WidgetMeshTextured", "BM_BareMeshTextured"},
+      {"mesh textured / untextured, widget", "BM_WidgetMeshTextured", "BM_WidgetMeshUnlit"},
+      {"mesh textured / untextured, bare", "BM_BareMeshTextured", "BM_BareMeshUnlit"},
+  };
+  for (auto &r : aRatio) {
+    double a = reporter.time[r.zWidget], b = reporter.time[r.zBase];
+    if (a > 0 && b > 0) printf("%-36s %.3f\n", r.zLabel, a / b);
+  }
+  return 0;
+}
