@@ -9,6 +9,8 @@
  */
 #include "vxlint.h"
 
+#include <GL/gl.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -176,130 +178,596 @@ void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag) {
 }
 
 /* ---------------------------------------------------------------------------------------
+ * Search expressions.
+ *
+ * SEARCH ::= AND ( "||" AND )*     AND ::= XOR ( "&&" XOR )*     XOR ::= UNARY ( "^" UNARY )*
+ * UNARY ::= "!"* PRIMARY
+ * PRIMARY ::= tag | id | all | viewport(X,Y) | viewport(X1,Y1,X2,Y2) | type(NAME)
+ *           | hidden | hidden() | "(" SEARCH ")"
+ * Keywords are matched in any letter case; viewport, type and hidden name tags when no "("
+ * follows. The codes of the binary operators are their binding strengths (smaller binds
+ * more tightly).
+ */
+
+namespace {
+
+enum {
+  TOKEN_ERROR = 0,
+  EXPR_TAG = 1,
+  EXPR_ID = 2,
+  EXPR_VIEWPORT = 3,
+  EXPR_TYPE = 4,
+  EXPR_HIDDEN = 5,
+  EXPR_ALL = 6,
+  EXPR_NOT = 7,
+  EXPR_XOR = 8,
+  EXPR_AND = 9,
+  EXPR_OR = 10,
+  TOKEN_LP = 11,
+  TOKEN_RP = 12,
+  TOKEN_SPACE = 14,
+  TOKEN_COMMA = 15,
+  EXPR_NOTHING = 16
+};
+
+int isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+int endsWord(char c) {
+  return c == '\0' || isBlank(c) || strchr("()!&|^,", c) != nullptr;
+}
+
+int isKeyword(const char *z, int n, const char *zKeyword) {
+  return static_cast<int>(strlen(zKeyword)) == n && strncasecmp(z, zKeyword, n) == 0;
+}
+
+/*
+ * exprGetToken --
+ *   The code of the token at *pz, which must not be the end of the text; *pz moves past it
+ *   (not past a single "&" or "|", which is an error token).
+ */
+int exprGetToken(const char **pz) {
+  const char *z = *pz;
+  assert(*z != '\0');
+  if (isBlank(*z)) {
+    while (isBlank(*z)) z++;
+    *pz = z;
+    return TOKEN_SPACE;
+  }
+  switch (*z) {
+    case '!':
+      *pz = z + 1;
+      return EXPR_NOT;
+    case '^':
+      *pz = z + 1;
+      return EXPR_XOR;
+    case '(':
+      *pz = z + 1;
+      return TOKEN_LP;
+    case ')':
+      *pz = z + 1;
+      return TOKEN_RP;
+    case ',':
+      *pz = z + 1;
+      return TOKEN_COMMA;
+    case '&':
+    case '|':
+      if (z[1] != *z) return TOKEN_ERROR;
+      *pz = z + 2;
+      return *z == '&' ? EXPR_AND : EXPR_OR;
+    default:
+      break;
+  }
+  const char *zEnd = z;
+  while (!endsWord(*zEnd)) zEnd++;
+  *pz = zEnd;
+  int n = static_cast<int>(zEnd - z);
+  if (isKeyword(z, n, "all")) return EXPR_ALL;
+  if (isKeyword(z, n, "viewport")) return EXPR_VIEWPORT;
+  if (isKeyword(z, n, "type")) return EXPR_TYPE;
+  if (isKeyword(z, n, "hidden")) return EXPR_HIDDEN;
+  if (strspn(z, "0123456789") >= static_cast<size_t>(n)) return EXPR_ID;
+  return EXPR_TAG;
+}
+
+void skipBlanks(const char **pz) {
+  while (isBlank(**pz)) (*pz)++;
+}
+
+/*
+ * exprGetArgs --
+ *   Reads the argument list "(A, B, ...)" of at most nMax one-token arguments after a
+ *   keyword. Returns 1 for a malformed list; *pnArg is -1 when no list follows (the
+ *   position is then left alone).
+ */
+int exprGetArgs(const char **pz, const char **azArg, int *anArg, int nMax, int *pnArg) {
+  const char *z = *pz;
+  skipBlanks(&z);
+  if (*z != '(' || z[1] == '\0') {
+    *pnArg = -1;
+    return 0;
+  }
+  z++;
+  skipBlanks(&z);
+  *pnArg = 0;
+  if (*z == ')') {
+    *pz = z + 1;
+    return 0;
+  }
+  for (;;) {
+    if (*z == '\0' || *pnArg >= nMax) return 1;
+    const char *zArg = z;
+    exprGetToken(&z);
+    if (azArg != nullptr) azArg[*pnArg] = zArg;
+    if (anArg != nullptr) anArg[*pnArg] = static_cast<int>(z - zArg);
+    (*pnArg)++;
+    skipBlanks(&z);
+    if (*z == ')') {
+      *pz = z + 1;
+      return 0;
+    }
+    if (*z != ',' || z[1] == '\0' || *pnArg >= nMax) return 1;
+    z++;
+    skipBlanks(&z);
+  }
+}
+
+/* The message of a syntax error found at the token zTok of nTok characters. */
+int syntaxError(Tcl_Interp *interp, const char *zTok, int nTok) {
+  if (interp != nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("Syntax error in expression near \"%.*s\"", nTok,
+                                           zTok));
+  }
+  return TCL_ERROR;
+}
+
+/* Reads a viewport coordinate from the start of an argument; text that is no number is 0. */
+float argNumber(const char *z, int n) {
+  Tcl_DString text;
+  Tcl_DStringInit(&text);
+  Tcl_DStringAppend(&text, z, n);
+  double v = strtod(Tcl_DStringValue(&text), nullptr);
+  Tcl_DStringFree(&text);
+  return static_cast<float>(v);
+}
+
+VxlExpr *newNode(VxlExpr *pParent) {
+  VxlExpr *p = static_cast<VxlExpr *>(VxlAlloc(sizeof(VxlExpr)));
+  memset(p, 0, sizeof(VxlExpr));
+  p->pParent = pParent;
+  return p;
+}
+
+/*
+ * exprCompile --
+ *   Compiles the text into the tree under pRoot. With pnRead, the text is the inside of
+ *   parentheses: compilation stops after the matching ")" and *pnRead receives the number
+ *   of characters read (-1 when the text ended first). Nodes made before an error stay in
+ *   the tree; the caller releases it with exprDelete in every case.
+ */
+int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr *pRoot) {
+  Tcl_Interp *interp = pEnv->interp;
+  VxlExpr *p = pRoot;
+  int hasOperand = 0, nToken = 0;
+  const char *zLast = zText;
+  int nLast = 0;
+  const char *z = zText;
+  if (pnRead != nullptr) *pnRead = -1;
+  while (*z != '\0') {
+    const char *zTok = z;
+    int eCode = exprGetToken(&z);
+    int nTok = static_cast<int>(z - zTok);
+    zLast = zTok;
+    nLast = nTok;
+    if (eCode != TOKEN_SPACE) nToken++;
+    switch (eCode) {
+      case TOKEN_SPACE:
+        break;
+      case EXPR_TAG:
+      case EXPR_ALL:
+        if (hasOperand) return syntaxError(interp, zTok, nTok);
+        p->eType = eCode;
+        p->z = zTok;
+        p->n = nTok;
+        hasOperand = 1;
+        break;
+      case EXPR_VIEWPORT:
+      case EXPR_TYPE:
+      case EXPR_HIDDEN: {
+        if (hasOperand) return syntaxError(interp, zTok, nTok);
+        const char *azArg[4];
+        int anArg[4], nArg;
+        int nMax = eCode == EXPR_VIEWPORT ? 4 : (eCode == EXPR_TYPE ? 1 : 0);
+        if (exprGetArgs(&z, azArg, anArg, nMax, &nArg)) return syntaxError(interp, zTok, nTok);
+        hasOperand = 1;
+        if (nArg < 0) {
+          p->eType = EXPR_TAG;
+          p->z = zTok;
+          p->n = nTok;
+          break;
+        }
+        p->eType = eCode;
+        if (eCode == EXPR_VIEWPORT) {
+          if (nArg != 2 && nArg != 4) return syntaxError(interp, zTok, nTok);
+          float a[4];
+          for (int i = 0; i < nArg; i++) a[i] = argNumber(azArg[i], anArg[i]);
+          if (nArg == 2) {
+            float c = static_cast<float>(static_cast<int>(pEnv->closeenough));
+            float x = a[0], y = a[1];
+            a[0] = x - c, a[1] = y - c, a[2] = x + c, a[3] = y + c;
+          }
+          float w = static_cast<float>(pEnv->width), h = static_cast<float>(pEnv->height);
+          p->x1 = 2.0f * a[0] / w - 1.0f;
+          p->y1 = 2.0f * a[1] / h - 1.0f;
+          p->x2 = 2.0f * a[2] / w - 1.0f;
+          p->y2 = 2.0f * a[3] / h - 1.0f;
+        } else if (eCode == EXPR_TYPE) {
+          if (nArg != 1) return syntaxError(interp, zTok, nTok);
+          p->z = azArg[0];
+          p->n = anArg[0];
+        }
+        break;
+      }
+      case EXPR_ID: {
+        if (hasOperand) return syntaxError(interp, zTok, nTok);
+        long long v = 0;
+        for (int i = 0; i < nTok && v <= 0x7fffffff; i++) v = v * 10 + (zTok[i] - '0');
+        p->eType = EXPR_ID;
+        p->n = v > 0x7fffffff ? 0x7fffffff : static_cast<int>(v);
+        hasOperand = 1;
+        break;
+      }
+      case EXPR_NOT:
+        if (hasOperand) return syntaxError(interp, zTok, nTok);
+        p->eType = EXPR_NOT;
+        p->pLeft = newNode(p);
+        p = p->pLeft;
+        break;
+      case EXPR_XOR:
+      case EXPR_AND:
+      case EXPR_OR: {
+        if (!hasOperand) return syntaxError(interp, zTok, nTok);
+        while (p->pParent != nullptr && p->pParent->eType < eCode) p = p->pParent;
+        VxlExpr *pLeft = newNode(p);
+        VxlExpr *pSaved = pLeft->pParent;
+        *pLeft = *p;
+        pLeft->pParent = pSaved;
+        if (pLeft->pLeft != nullptr) pLeft->pLeft->pParent = pLeft;
+        if (pLeft->pRight != nullptr) pLeft->pRight->pParent = pLeft;
+        memset(&p->x1, 0, sizeof(float) * 4);
+        p->eType = eCode;
+        p->n = 0;
+        p->z = nullptr;
+        p->aHits = nullptr;
+        p->pLeft = pLeft;
+        p->pRight = newNode(p);
+        p = p->pRight;
+        hasOperand = 0;
+        break;
+      }
+      case TOKEN_LP: {
+        if (hasOperand) return syntaxError(interp, zTok, nTok);
+        VxlExpr *pParent = p->pParent;
+        p->pParent = nullptr;
+        int nRead;
+        int rc = exprCompile(pEnv, z, &nRead, p);
+        p->pParent = pParent;
+        if (rc != TCL_OK) return rc;
+        if (nRead < 0) return syntaxError(interp, zTok, nTok);
+        z += nRead;
+        zLast = z - 1;
+        nLast = 1;
+        hasOperand = 1;
+        break;
+      }
+      case TOKEN_RP:
+        if (!hasOperand || pnRead == nullptr) return syntaxError(interp, zTok, nTok);
+        *pnRead = static_cast<int>(z - zText);
+        return TCL_OK;
+      default: /* TOKEN_ERROR, TOKEN_COMMA */
+        return syntaxError(interp, zTok, nTok);
+    }
+  }
+  if (hasOperand) return TCL_OK;
+  if (nToken > 0) return syntaxError(interp, zLast, nLast);
+  p->eType = EXPR_NOTHING;
+  return TCL_OK;
+}
+
+/* Whether the item carries a tag of exactly the n characters at z. */
+int itemHasTag(const VxlItem *pItem, const char *z, int n) {
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
+    int nName;
+    const char *zName = Tcl_GetStringFromObj(p->pTag, &nName);
+    if (nName == n && memcmp(zName, z, n) == 0) return 1;
+  }
+  return 0;
+}
+
+/*
+ * viewportEval --
+ *   Draws the widget once in OpenGL selection mode, narrowed to the node's rectangle, and
+ *   keeps the hits in the node (the buffer doubles until they fit; the widget remembers the
+ *   size). With an item, returns whether it was hit.
+ */
+int viewportEval(VxlWidget *pCanvas, VxlExpr *e, const VxlItem *pItem) {
+  if (pCanvas == nullptr) return 0;
+  if (pCanvas->nHitAlloc == 0) pCanvas->nHitAlloc = 1;
+  while (e->aHits == nullptr) {
+    int nWord = pCanvas->nHitAlloc;
+    GLuint *aHits = static_cast<GLuint *>(VxlAlloc(nWord * static_cast<int>(sizeof(GLuint))));
+    memset(aHits, 0, nWord * sizeof(GLuint));
+    if (!VxlpMakeCurrent(pCanvas->context)) {
+      e->aHits = aHits;
+      e->n = 0;
+      break;
+    }
+    glSelectBuffer(nWord, aHits);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    pCanvas->isPicking = 1;
+    pCanvas->pickX1 = e->x1;
+    pCanvas->pickY1 = e->y1;
+    pCanvas->pickX2 = e->x2;
+    pCanvas->pickY2 = e->y2;
+    VxlDrawNow(pCanvas);
+    pCanvas->isPicking = 0;
+    glPopName();
+    int nHit = glRenderMode(GL_RENDER);
+    glSelectBuffer(0, nullptr);
+    if (nHit < 0) {
+      pCanvas->nHitAlloc *= 2;
+      VxlFree(aHits);
+      continue;
+    }
+    e->aHits = aHits;
+    e->n = nHit;
+  }
+  if (pItem == nullptr) return 0;
+  const GLuint *p = e->aHits;
+  for (int i = 0; i < e->n; i++) {
+    GLuint nName = p[0];
+    for (GLuint k = 0; k < nName; k++) {
+      if (static_cast<int>(p[3 + k]) == pItem->iId) return 1;
+    }
+    p += 3 + nName;
+  }
+  return 0;
+}
+
+/* Whether the item matches the compiled expression under e. */
+int exprMatch(const VxlExprEnv *pEnv, VxlExpr *e, const VxlItem *pItem) {
+  assert(e && pItem);
+  switch (e->eType) {
+    case EXPR_TAG:
+      assert(e->z);
+      return itemHasTag(pItem, e->z, e->n);
+    case EXPR_ID:
+      return pItem->iId == e->n;
+    case EXPR_VIEWPORT:
+      return viewportEval(pEnv->pCanvas, e, pItem);
+    case EXPR_TYPE:
+      return static_cast<int>(strlen(pItem->pType->zName)) == e->n &&
+             memcmp(pItem->pType->zName, e->z, e->n) == 0;
+    case EXPR_HIDDEN:
+      return pItem->hidden != 0;
+    case EXPR_ALL:
+      return 1;
+    case EXPR_NOTHING:
+      return 0;
+    case EXPR_NOT:
+      assert(e->pLeft);
+      return !exprMatch(pEnv, e->pLeft, pItem);
+    case EXPR_XOR: {
+      assert(e->pLeft && e->pRight);
+      int a = exprMatch(pEnv, e->pLeft, pItem);
+      int b = exprMatch(pEnv, e->pRight, pItem);
+      return a != b;
+    }
+    case EXPR_AND:
+      assert(e->pLeft && e->pRight);
+      return exprMatch(pEnv, e->pLeft, pItem) && exprMatch(pEnv, e->pRight, pItem);
+    case EXPR_OR:
+      assert(e->pLeft && e->pRight);
+      return exprMatch(pEnv, e->pLeft, pItem) || exprMatch(pEnv, e->pRight, pItem);
+    default:
+      assert(!"expression node of a known kind");
+      return 0;
+  }
+}
+
+/* Releases every node below e, the hit arrays, and e itself unless it is the root. */
+void exprDelete(VxlExpr *e) {
+  if (e->pLeft != nullptr) exprDelete(e->pLeft);
+  if (e->pRight != nullptr) exprDelete(e->pRight);
+  VxlFree(e->aHits);
+  if (e->pParent != nullptr) VxlFree(e);
+}
+
+/*
+ * exprFindIndex --
+ *   The node that supplies the candidates: among the operands joined to the top by "&&",
+ *   the leftmost id if there is one, else the rightmost tag or viewport; null when the
+ *   whole table must be scanned.
+ */
+VxlExpr *exprFindIndex(VxlExpr *e) {
+  assert(e);
+  switch (e->eType) {
+    case EXPR_TAG:
+    case EXPR_ID:
+    case EXPR_VIEWPORT:
+      return e;
+    case EXPR_AND: {
+      VxlExpr *l = exprFindIndex(e->pLeft);
+      VxlExpr *r = exprFindIndex(e->pRight);
+      if (r == nullptr) return l;
+      if (l == nullptr) return r;
+      return l->eType == EXPR_ID ? l : r;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+} /* namespace */
+
+/* Compiles, matches and releases expressions outside a search (the tests and the fuzzer
+ * reach the language through these). */
+int VxlExprCompile(const VxlExprEnv *pEnv, const char *zText, VxlExpr *pRoot) {
+  memset(pRoot, 0, sizeof(VxlExpr));
+  return exprCompile(pEnv, zText, nullptr, pRoot);
+}
+
+int VxlExprMatch(const VxlExprEnv *pEnv, VxlExpr *pRoot, const VxlItem *pItem) {
+  return exprMatch(pEnv, pRoot, pItem);
+}
+
+void VxlExprDelete(VxlExpr *pRoot) {
+  exprDelete(pRoot);
+}
+
+/* The environment a widget's searches compile in. */
+VxlExprEnv VxlExprEnvOf(VxlWidget *pCanvas) {
+  VxlExprEnv env;
+  env.interp = pCanvas->interp;
+  env.pCanvas = pCanvas;
+  env.width = Tk_Width(pCanvas->tkwin);
+  env.height = Tk_Height(pCanvas->tkwin);
+  env.closeenough = pCanvas->options.closeenough;
+  return env;
+}
+
+/* ---------------------------------------------------------------------------------------
  * Searches.
  */
 
 namespace {
 
-/* The candidate set a search names. */
-enum { SEARCH_NOTHING, SEARCH_ALL, SEARCH_ID, SEARCH_TAG };
+/* Calls back for one candidate that matches; 1 ends the search (stopped or failed). */
+struct SearchRun {
+  const VxlExprEnv *pEnv;
+  VxlExpr *pRoot;
+  VxlExpr *pIndex;
+  int flags;
+  VxlSearchCallback xCallback;
+  ClientData clientData;
+  int rc;
 
-/*
- * searchParse --
- *   Reads a SEARCH argument of this build's language: blank (nothing), the keyword all (any
- *   case), an id of decimal digits, or a tag name. Anything else is refused with a message.
- */
-int searchParse(Tcl_Interp *interp, const char *zSearch, int *peKind, int *piId,
-                Tcl_DString *pName) {
-  const char *zStart = zSearch;
-  while (*zStart != '\0' && isspace(static_cast<unsigned char>(*zStart))) zStart++;
-  const char *zEnd = zStart + strlen(zStart);
-  while (zEnd > zStart && isspace(static_cast<unsigned char>(zEnd[-1]))) zEnd--;
-  int n = static_cast<int>(zEnd - zStart);
-  if (n == 0) {
-    *peKind = SEARCH_NOTHING;
-    return TCL_OK;
+  int matches(const VxlItem *pItem) {
+    return pIndex == pRoot || exprMatch(pEnv, pRoot, pItem);
   }
-  if (n == 3 && strncasecmp(zStart, "all", 3) == 0) {
-    *peKind = SEARCH_ALL;
-    return TCL_OK;
+  int callBack(VxlItem *pItem) {
+    if (xCallback(clientData, pItem)) {
+      rc = TCL_ERROR;
+      return 1;
+    }
+    return (flags & SEARCHFLAG_FIRST) != 0;
   }
-  if (strspn(zStart, "0123456789") == static_cast<size_t>(n)) {
-    *peKind = SEARCH_ID;
-    *piId = atoi(zStart);
-    return TCL_OK;
+};
+
+VxlItem *itemWithId(VxlWidget *pCanvas, int iId) {
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
+      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+  return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
+}
+
+void searchTag(VxlWidget *pCanvas, SearchRun &run) {
+  char zLocal[32];
+  const char *zName;
+  VxlAllocGuard block(nullptr);
+  int n = run.pIndex->n;
+  if (n < static_cast<int>(sizeof(zLocal))) {
+    zName = zLocal;
+  } else {
+    block.z = VxlAlloc(n + 1);
+    zName = static_cast<char *>(block.z);
   }
-  for (const char *z = zStart; z < zEnd; z++) {
-    if (strchr("()|&^!, \t\n\r\v\f", *z) != nullptr) {
-      Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: search expressions other than an id, "
-                                             "a tag or \"all\" are not implemented yet: \"%s\"",
-                                             zSearch));
-      return TCL_ERROR;
+  memcpy(const_cast<char *>(zName), run.pIndex->z, n);
+  const_cast<char *>(zName)[n] = '\0';
+  VxlTag *pHead = VxlTagChain(pCanvas, zName);
+  VxlFree(block.release());
+  if (pHead == nullptr) return;
+
+  int isSnapshot = (run.flags & SEARCHFLAG_SNAPSHOT) && !(run.flags & SEARCHFLAG_FIRST);
+  int nMatch = 0;
+  for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
+    VxlCheckTag(pCanvas, p);
+    if (!run.matches(p->pItem)) continue;
+    if (isSnapshot) {
+      nMatch++;
+    } else if (run.callBack(p->pItem)) {
+      return;
     }
   }
-  *peKind = SEARCH_TAG;
-  Tcl_DStringAppend(pName, zStart, n);
-  return TCL_OK;
+  if (nMatch == 0) return;
+  VxlAllocGuard items(VxlAlloc(nMatch * static_cast<int>(sizeof(VxlItem *))));
+  VxlItem **apItem = static_cast<VxlItem **>(items.z);
+  int i = 0;
+  for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
+    if (!run.matches(p->pItem)) continue;
+    assert(i < nMatch);
+    apItem[i++] = p->pItem;
+  }
+  assert(i == nMatch);
+  for (i = 0; i < nMatch; i++) {
+    if (run.callBack(apItem[i])) return;
+  }
+}
+
+void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
+  VxlExpr *e = run.pIndex;
+  viewportEval(pCanvas, e, nullptr);
+  assert(e->aHits);
+  const GLuint *p = e->aHits;
+  for (int i = 0; i < e->n; i++) {
+    GLuint nName = p[0];
+    for (GLuint k = 0; k < nName; k++) {
+      VxlItem *pItem = itemWithId(pCanvas, static_cast<int>(p[3 + k]));
+      if (pItem != nullptr && run.matches(pItem) && run.callBack(pItem)) return;
+    }
+    p += 3 + nName;
+  }
 }
 
 } /* namespace */
 
 /*
  * VxlSearch --
- *   Calls xCallback(clientData, item) for every item that pSearch names. A non-zero return
- *   stops the search with TCL_ERROR (the callback leaves its message). SEARCHFLAG_FIRST
- *   stops after the first item; SEARCHFLAG_SNAPSHOT collects a tag's carriers before the
- *   first call, so the callback may change tags or delete items.
+ *   Calls xCallback(clientData, item) for every item the SEARCH expression matches, taking
+ *   the candidates from the cheapest index the expression allows: an id, a tag's carriers
+ *   (newest first), a viewport's hits (in drawing order), or every item. A non-zero return
+ *   stops the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
+ *   SEARCHFLAG_SNAPSHOT collects a tag's matching carriers before the first call, so the
+ *   callback may change tags or delete items. A syntax error leaves its message.
  */
 int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback xCallback,
               ClientData clientData) {
-  int eKind = SEARCH_NOTHING, iId = 0;
-  Tcl_DString name;
-  Tcl_DStringInit(&name);
-  if (searchParse(pCanvas->interp, Tcl_GetString(pSearch), &eKind, &iId, &name) != TCL_OK) {
-    Tcl_DStringFree(&name);
-    return TCL_ERROR;
-  }
-  int isFirst = (flags & SEARCHFLAG_FIRST) != 0;
-  int rc = TCL_OK;
-  switch (eKind) {
-    case SEARCH_NOTHING:
-      break;
-    case SEARCH_ALL: {
+  VxlExprEnv env = VxlExprEnvOf(pCanvas);
+  VxlExpr root;
+  int rc = VxlExprCompile(&env, Tcl_GetString(pSearch), &root);
+  if (rc == TCL_OK && root.eType != EXPR_NOTHING) {
+    SearchRun run = {&env, &root, exprFindIndex(&root), flags, xCallback, clientData, TCL_OK};
+    if (run.pIndex == nullptr) {
       Tcl_HashSearch search;
       for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
-           pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
-        if (xCallback(clientData, static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)))) {
-          rc = TCL_ERROR;
-          break;
-        }
-        if (isFirst) break;
+           pEntry != nullptr;) {
+        VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+        pEntry = Tcl_NextHashEntry(&search);
+        if (run.matches(pItem) && run.callBack(pItem)) break;
       }
-      break;
+    } else if (run.pIndex->eType == EXPR_ID) {
+      VxlItem *pItem = itemWithId(pCanvas, run.pIndex->n);
+      if (pItem != nullptr && run.matches(pItem)) run.callBack(pItem);
+    } else if (run.pIndex->eType == EXPR_TAG) {
+      searchTag(pCanvas, run);
+    } else {
+      assert(run.pIndex->eType == EXPR_VIEWPORT);
+      searchViewport(pCanvas, run);
     }
-    case SEARCH_ID: {
-      Tcl_HashEntry *pEntry =
-          Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
-      if (pEntry != nullptr && xCallback(clientData, static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)))) {
-        rc = TCL_ERROR;
-      }
-      break;
-    }
-    case SEARCH_TAG: {
-      VxlTag *pHead = VxlTagChain(pCanvas, Tcl_DStringValue(&name));
-      if (pHead == nullptr) break;
-      if ((flags & SEARCHFLAG_SNAPSHOT) && !isFirst) {
-        int nItem = 0;
-        for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
-          VxlCheckTag(pCanvas, p);
-          nItem++;
-        }
-        VxlAllocGuard items(VxlAlloc(nItem * static_cast<int>(sizeof(VxlItem *))));
-        VxlItem **apItem = static_cast<VxlItem **>(items.z);
-        int i = 0;
-        for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) apItem[i++] = p->pItem;
-        assert(i == nItem);
-        for (i = 0; i < nItem; i++) {
-          if (xCallback(clientData, apItem[i])) {
-            rc = TCL_ERROR;
-            break;
-          }
-        }
-      } else {
-        for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
-          VxlCheckTag(pCanvas, p);
-          if (xCallback(clientData, p->pItem)) {
-            rc = TCL_ERROR;
-            break;
-          }
-          if (isFirst) break;
-        }
-      }
-      break;
-    }
-    default:
-      assert(0);
+    rc = run.rc;
   }
-  Tcl_DStringFree(&name);
+  VxlExprDelete(&root);
   return rc;
 }
