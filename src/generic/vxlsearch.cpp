@@ -332,6 +332,31 @@ float argNumber(const char *z, int n) {
   return static_cast<float>(v);
 }
 
+/* Trees deeper than this are refused: matching and compiling recurse along them. */
+constexpr int EXPR_MAX_DEPTH = 1000;
+
+int tooDeep(Tcl_Interp *interp) {
+  if (interp != nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("search expression nested more than %d levels deep",
+                                           EXPR_MAX_DEPTH));
+  }
+  return TCL_ERROR;
+}
+
+/* The number of parents of a node, counted up to the limit. */
+int nodeDepth(const VxlExpr *p) {
+  int n = 0;
+  for (; p->pParent != nullptr && n <= EXPR_MAX_DEPTH; p = p->pParent) n++;
+  return n;
+}
+
+/* Whether the tree under e is at most nLeft levels deep (the check stops at the limit). */
+int isShallow(const VxlExpr *e, int nLeft) {
+  if (nLeft < 0) return 0;
+  return (e->pLeft == nullptr || isShallow(e->pLeft, nLeft - 1)) &&
+         (e->pRight == nullptr || isShallow(e->pRight, nLeft - 1));
+}
+
 VxlExpr *newNode(VxlExpr *pParent) {
   VxlExpr *p = static_cast<VxlExpr *>(VxlAlloc(sizeof(VxlExpr)));
   memset(p, 0, sizeof(VxlExpr));
@@ -346,8 +371,10 @@ VxlExpr *newNode(VxlExpr *pParent) {
  *   of characters read (-1 when the text ended first). Nodes made before an error stay in
  *   the tree; the caller releases it with exprDelete in every case.
  */
-int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr *pRoot) {
+int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr *pRoot,
+                int nDepth = 0) {
   Tcl_Interp *interp = pEnv->interp;
+  if (nDepth > EXPR_MAX_DEPTH) return tooDeep(interp);
   VxlExpr *p = pRoot;
   int hasOperand = 0, nToken = 0;
   const char *zLast = zText;
@@ -451,7 +478,7 @@ int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr 
         VxlExpr *pParent = p->pParent;
         p->pParent = nullptr;
         int nRead;
-        int rc = exprCompile(pEnv, z, &nRead, p);
+        int rc = exprCompile(pEnv, z, &nRead, p, nDepth + nodeDepth(p) + 1);
         p->pParent = pParent;
         if (rc != TCL_OK) return rc;
         if (nRead < 0) return syntaxError(interp, zTok, nTok);
@@ -578,12 +605,31 @@ int exprMatch(const VxlExprEnv *pEnv, VxlExpr *e, const VxlItem *pItem) {
   }
 }
 
-/* Releases every node below e, the hit arrays, and e itself unless it is the root. */
+/*
+ * exprDelete --
+ *   Releases every node below e, the hit arrays, and e itself unless it is the root. It
+ *   walks the tree without recursion, so a tree of any depth is released.
+ */
 void exprDelete(VxlExpr *e) {
-  if (e->pLeft != nullptr) exprDelete(e->pLeft);
-  if (e->pRight != nullptr) exprDelete(e->pRight);
-  VxlFree(e->aHits);
-  if (e->pParent != nullptr) VxlFree(e);
+  VxlExpr *pTop = e->pParent;
+  VxlExpr *p = e;
+  while (p != pTop) {
+    if (p->pLeft != nullptr) {
+      VxlExpr *pChild = p->pLeft;
+      p->pLeft = nullptr;
+      p = pChild;
+    } else if (p->pRight != nullptr) {
+      VxlExpr *pChild = p->pRight;
+      p->pRight = nullptr;
+      p = pChild;
+    } else {
+      VxlExpr *pParent = p->pParent;
+      VxlFree(p->aHits);
+      p->aHits = nullptr;
+      if (p->pParent != nullptr) VxlFree(p);
+      p = pParent;
+    }
+  }
 }
 
 /*
@@ -617,7 +663,9 @@ VxlExpr *exprFindIndex(VxlExpr *e) {
  * reach the language through these). */
 int VxlExprCompile(const VxlExprEnv *pEnv, const char *zText, VxlExpr *pRoot) {
   memset(pRoot, 0, sizeof(VxlExpr));
-  return exprCompile(pEnv, zText, nullptr, pRoot);
+  int rc = exprCompile(pEnv, zText, nullptr, pRoot);
+  if (rc == TCL_OK && !isShallow(pRoot, EXPR_MAX_DEPTH)) rc = tooDeep(pEnv->interp);
+  return rc;
 }
 
 int VxlExprMatch(const VxlExprEnv *pEnv, VxlExpr *pRoot, const VxlItem *pItem) {
