@@ -1,0 +1,46 @@
+# Finding a tag's carriers, Voxlane against Tk's canvas (find withtag), at 2,000 and 20,000
+# items with 100 group tags; and a viewport pick of a 20,000-item scene against one full
+# redraw of it.
+#
+#   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/search_bench.tcl
+package require Tk
+package require Voxlane
+
+# Microseconds per call of script, over enough calls to take about a second.
+proc perCall {script} {
+    uplevel 1 $script
+    set n 1
+    while 1 {
+        set t [lindex [time {uplevel 1 $script} $n] 0]
+        if {$t * $n > 300000} { return $t }
+        set n [expr {$n * 4}]
+    }
+}
+
+voxlane .v -width 400 -height 300
+canvas .c -width 400 -height 300
+pack .v .c
+update
+
+puts [format "%-8s %14s %14s %14s %14s" items "voxlane us" "canvas us" "voxlane/found" "ratio"]
+set created 0
+foreach n {2000 20000} {
+    for {} {$created < $n} {incr created} {
+        set x [expr {-0.7 + 1.4 * ($created % 141) / 140.0}]
+        set y [expr {-0.5 + 1.0 * ($created / 141 % 142) / 141.0}]
+        .v create point [list $x $y 0] -tags [list t[expr {$created % 100}]]
+        .c create line 0 0 1 1 -tags [list t[expr {$created % 100}]]
+    }
+    update
+    set found [llength [.v find t7]]
+    set tv [perCall {.v find t7}]
+    set tc [perCall {.c find withtag t7}]
+    puts [format "%-8d %14.1f %14.1f %14.3f %14.2f" $n $tv $tc [expr {$tv / $found}] \
+        [expr {$tv / $tc}]]
+}
+
+set pick [perCall {.v find viewport(0,0,400,300)}]
+set redraw [perCall {.v configure -background black; update idletasks}]
+puts [format "viewport pick of %d items: %.0f us; full redraw: %.0f us; pick/redraw %.2f" \
+    $created $pick $redraw [expr {$pick / $redraw}]]
+exit
