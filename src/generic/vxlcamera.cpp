@@ -9,6 +9,9 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+#include <cstring>
+
 /*
  * VxlDrawCamera --
  *   Makes OpenGL's projection matrix the camera's projection (narrowed to the pick rectangle
@@ -45,5 +48,72 @@ int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform) {
   pUp->y = tip.y - pEye->y;
   pUp->z = tip.z - pEye->z;
   VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
+  return TCL_OK;
+}
+
+namespace {
+
+/* What the bounding-sphere search has gathered: the box, then the farthest distance. */
+struct SphereContext {
+  int state; /* 0 nothing seen, 1 collecting the box, 2 measuring the radius */
+  float aMin[3], aMax[3];
+  float aCentre[3];
+  float maxDist2;
+};
+
+int boundingsphereSearchCb(ClientData clientData, VxlItem *pItem) {
+  SphereContext *p = static_cast<SphereContext *>(clientData);
+  if (pItem->pType->xDraw == nullptr || pItem->nVertex < 1) return 0;
+  for (int i = 0; i < pItem->nVertex; i++) {
+    const float v[3] = {pItem->aVertex[i].x, pItem->aVertex[i].y, pItem->aVertex[i].z};
+    if (p->state == 0) {
+      for (int k = 0; k < 3; k++) p->aMin[k] = p->aMax[k] = v[k];
+      p->state = 1;
+    } else if (p->state == 1) {
+      for (int k = 0; k < 3; k++) {
+        if (v[k] < p->aMin[k]) p->aMin[k] = v[k];
+        if (v[k] > p->aMax[k]) p->aMax[k] = v[k];
+      }
+    } else {
+      float dx = p->aCentre[0] - v[0], dy = p->aCentre[1] - v[1], dz = p->aCentre[2] - v[2];
+      float d2 = dx * dx + dy * dy + dz * dz;
+      if (d2 > p->maxDist2) p->maxDist2 = d2;
+    }
+  }
+  return 0;
+}
+
+} /* namespace */
+
+/*
+ * VxlBoundingSphere --
+ *   A sphere around the vertices of the items the search matches (lights have none): centred
+ *   on the middle of their axis-aligned box and reaching the farthest of them. *pIsFound is
+ *   0 when no vertex matched; the other outputs are then left alone.
+ */
+int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float *pRadius,
+                      float *pX, float *pY, float *pZ) {
+  SphereContext sContext;
+  memset(&sContext, 0, sizeof(sContext));
+  if (VxlSearch(pCanvas, pSearch, 0, boundingsphereSearchCb, &sContext) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  assert(sContext.state == 0 || sContext.state == 1);
+  if (sContext.state == 0) {
+    *pIsFound = 0;
+    return TCL_OK;
+  }
+  *pIsFound = 1;
+  sContext.state = 2;
+  for (int k = 0; k < 3; k++) {
+    sContext.aCentre[k] = (sContext.aMin[k] + sContext.aMax[k]) * 0.5f;
+  }
+  int rc = VxlSearch(pCanvas, pSearch, 0, boundingsphereSearchCb, &sContext);
+  assert(rc == TCL_OK);
+  (void)rc;
+  *pRadius = sqrtf(sContext.maxDist2);
+  *pX = sContext.aCentre[0];
+  *pY = sContext.aCentre[1];
+  *pZ = sContext.aCentre[2];
   return TCL_OK;
 }

@@ -383,6 +383,9 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);
 VxlTransform *VxlTransformOverview(VxlWidget *pCanvas);
 void VxlDrawCamera(VxlWidget *pCanvas);
+VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript);
+int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float *pRadius,
+                      float *pX, float *pY, float *pZ);
 int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
 
 /* Widget core (vxlmain.cpp). */

@@ -517,6 +517,10 @@ int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
                       Tcl_Obj *const objv[]);
 int widgetCommandProjection(ClientData clientData, Tcl_Interp *interp, int objc,
                             Tcl_Obj *const objv[]);
+int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
+                           Tcl_Obj *const objv[]);
+int widgetCommandBoundingsphere(ClientData clientData, Tcl_Interp *interp, int objc,
+                                Tcl_Obj *const objv[]);
 int widgetCommandAddtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 int widgetCommandBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
@@ -531,29 +535,15 @@ int widgetCommandSegment(ClientData clientData, Tcl_Interp *interp, int objc, Tc
 int widgetCommandStatistics(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 int widgetCommandType(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 
-/*
- * widgetCommandNotYet --
- *   Answers a subcommand whose implementation is not part of this build with an error
- *   that names it.
- */
 const char *const SubCommands[] = {
     "addtag",        "boundingsphere", "bbox",    "cget",       "configure", "coords",
     "create",        "delete",         "dtag",    "find",       "gettags",   "itemcget",
     "itemconfigure", "projection",     "segment", "statistics", "transform", "type",
     nullptr};
 
-int widgetCommandNotYet(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const objv[]) {
-  int iIndex = 0;
-  Tcl_GetIndexFromObjStruct(nullptr, objv[1], SubCommands, sizeof(char *), "option", 0, &iIndex);
-  Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: the \"%s\" subcommand is not implemented yet",
-                                         SubCommands[iIndex]));
-  return TCL_ERROR;
-}
-
-
 Tcl_ObjCmdProc *const aFuncs[] = {
     widgetCommandAddtag, /* addtag */
-    widgetCommandNotYet,    /* boundingsphere */
+    widgetCommandBoundingsphere, /* boundingsphere */
     widgetCommandBbox, /* bbox */
     widgetCommandCget,      /* cget */
     widgetCommandConfigure, /* configure */
@@ -568,7 +558,7 @@ Tcl_ObjCmdProc *const aFuncs[] = {
     widgetCommandProjection, /* projection */
     widgetCommandSegment, /* segment */
     widgetCommandStatistics, /* statistics */
-    widgetCommandNotYet,    /* transform */
+    widgetCommandTransform, /* transform */
     widgetCommandType, /* type */
 };
 static_assert(sizeof(aFuncs) / sizeof(aFuncs[0]) + 1 == sizeof(SubCommands) / sizeof(char *),
@@ -1385,17 +1375,138 @@ int snapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const obj
   return Tk_PhotoPutBlock(interp, photo, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET);
 }
 
+/* The failure of the stand-alone transform command for one coordinate argument. */
+int malformedCoords(Tcl_Interp *interp, Tcl_Obj *pList) {
+  Tcl_ResetResult(interp);
+  Tcl_AppendResult(interp, "Malformed coordList: ", Tcl_GetString(pList), (char *)nullptr);
+  return TCL_ERROR;
+}
+
 /*
  * transformCommand --
  *   ::voxlane::transform coordList ?coordList ...? script
- *   This build has no transform compiler, so the command reports that plainly.
+ *   Applies the transform script (without a camera) to the coordinate lists: several flat
+ *   lists of x y z numbers, or one list of such lists. The result holds one list of
+ *   transformed numbers per coordinate list.
  */
-int transformCommand(ClientData, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-  Tcl_SetObjResult(interp, Tcl_NewStringObj(
-                               "::voxlane::transform: the transform language is not "
-                               "implemented yet",
-                               -1));
-  return TCL_ERROR;
+int transformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "coordList ?coordList ...? transform");
+    return TCL_ERROR;
+  }
+  int nList;
+  Tcl_Obj *const *apList;
+  int nTaken = VxlGetCoords(objc - 2, objv + 1, &nList, &apList);
+  if (nTaken != objc - 2) return malformedCoords(interp, objv[1 + (nTaken > 0 ? nTaken : 0)]);
+  /* The lists may be elements of the first argument: hold them while the script compiles. */
+  Tcl_Obj *pLists = Tcl_NewListObj(nList, apList);
+  VxlIncrRefCount(pLists);
+  VxlTransform *pTransform = VxlTransformCompile(interp, nullptr, objv[objc - 1]);
+  if (pTransform == nullptr) {
+    VxlDecrRefCount(pLists);
+    return TCL_ERROR;
+  }
+  Tcl_ListObjGetElements(nullptr, pLists, &nList, const_cast<Tcl_Obj ***>(&apList));
+  Tcl_Obj *pResult = Tcl_NewObj();
+  VxlIncrRefCount(pResult);
+  int rc = TCL_OK;
+  for (int i = 0; i < nList && rc == TCL_OK; i++) {
+    int nElem;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(interp, apList[i], &nElem, &apElem) != TCL_OK) {
+      rc = TCL_ERROR;
+      break;
+    }
+    if (nElem % 3) {
+      rc = malformedCoords(interp, apList[i]);
+      break;
+    }
+    Tcl_Obj *pOut = Tcl_NewObj();
+    Tcl_ListObjAppendElement(nullptr, pResult, pOut);
+    for (int k = 0; k < nElem; k += 3) {
+      double aXyz[3];
+      for (int c = 0; c < 3 && rc == TCL_OK; c++) {
+        if (Tcl_GetDoubleFromObj(interp, apElem[k + c], &aXyz[c]) != TCL_OK) {
+          rc = malformedCoords(interp, apList[i]);
+        }
+      }
+      if (rc != TCL_OK) break;
+      VxlVertex v = {static_cast<float>(aXyz[0]), static_cast<float>(aXyz[1]),
+                     static_cast<float>(aXyz[2])};
+      VxlTransformApply(pTransform, &v);
+      Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.x));
+      Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.y));
+      Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.z));
+    }
+  }
+  if (rc == TCL_OK) Tcl_SetObjResult(interp, pResult);
+  VxlDecrRefCount(pResult);
+  VxlDecrRefCount(pLists);
+  VxlTransformDelete(pTransform);
+  return rc;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The transform and boundingsphere subcommands.
+ */
+
+struct TransformContext {
+  VxlWidget *pCanvas;
+  VxlTransform *pTransform;
+};
+
+int transformSearchCb(ClientData clientData, VxlItem *pItem) {
+  TransformContext *p = static_cast<TransformContext *>(clientData);
+  for (int i = 0; i < pItem->nVertex; i++) VxlTransformApply(p->pTransform, &pItem->aVertex[i]);
+  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+  itemRedraw(p->pCanvas, pItem);
+  return 0;
+}
+
+/*
+ * widgetCommandTransform --
+ *   pathName transform ?-camera? SEARCH TRANSFORM
+ *   Moves the matching items' vertices by the compiled transform; with -camera the camera
+ *   moves by it too.
+ */
+int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
+                           Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if ((objc != 4 && objc != 5) || (objc == 5 && strcmp(Tcl_GetString(objv[2]), "-camera"))) {
+    Tcl_WrongNumArgs(interp, 2, objv, "?-camera? SEARCH TRANSFORM");
+    return TCL_ERROR;
+  }
+  VxlTransform *pTransform = VxlTransformCompile(interp, pCanvas, objv[objc - 1]);
+  if (pTransform == nullptr) return TCL_ERROR;
+  if (objc == 5) {
+    VxlCameraTransform(pCanvas, pTransform);
+    VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
+  }
+  TransformContext context = {pCanvas, pTransform};
+  int rc = VxlSearch(pCanvas, objv[objc - 2], 0, transformSearchCb, &context);
+  VxlTransformDelete(pTransform);
+  if (rc == TCL_OK) Tcl_ResetResult(interp);
+  return rc;
+}
+
+/* pathName boundingsphere SEARCH: radius and centre x y z, or empty. */
+int widgetCommandBoundingsphere(ClientData clientData, Tcl_Interp *interp, int objc,
+                                Tcl_Obj *const objv[]) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
+    return TCL_ERROR;
+  }
+  int isFound = 0;
+  float r, x, y, z;
+  if (VxlBoundingSphere(pCanvas, objv[2], &isFound, &r, &x, &y, &z) != TCL_OK) return TCL_ERROR;
+  Tcl_ResetResult(interp);
+  if (isFound) {
+    Tcl_Obj *aSphere[4] = {Tcl_NewDoubleObj(r), Tcl_NewDoubleObj(x), Tcl_NewDoubleObj(y),
+                           Tcl_NewDoubleObj(z)};
+    Tcl_SetObjResult(interp, Tcl_NewListObj(4, aSphere));
+  }
+  return TCL_OK;
 }
 
 } /* namespace */

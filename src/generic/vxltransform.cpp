@@ -11,7 +11,9 @@
 #include "vxlint.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 /* ---------------------------------------------------------------------------------------
  * Vectors.
@@ -225,5 +227,340 @@ VxlTransform *VxlTransformOverview(VxlWidget *pCanvas) {
   pResult->m[10] = -1.0f;
   pResult->m[15] = 1.0f;
   transformSelect(pCanvas, pResult);
+  return pResult;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The transform language. A script is a Tcl list of steps, each a transform's name and its
+ * arguments, applied in the order written: move, rotate and scale with vertices (three
+ * numbers, or with a widget one of the camera's magic words, each with an optional factor),
+ * the camera shortcuts, which expand into simpler words, and the look-at moves, computed
+ * from the bounding sphere of a search.
+ */
+
+namespace {
+
+typedef int TransformProc(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanvas,
+                          Tcl_Obj *const *apWord, int nWord, int *piWord, VxlTransform *pStep);
+
+TransformProc transformPrimitive, transformShortcut, transformLookat;
+
+struct TransformRow {
+  const char *zName;
+  TransformProc *xProc;
+  const void *clientData;
+};
+
+const int aPrimitive[] = {4, 2, 1};
+const int aLookat[] = {3, 2, 1};
+
+const TransformRow transforms[] = {
+    {"move", transformPrimitive, &aPrimitive[0]},
+    {"rotate", transformPrimitive, &aPrimitive[1]},
+    {"scale", transformPrimitive, &aPrimitive[2]},
+    {"orbitup", transformShortcut, "move -center rotate %f left  move center"},
+    {"orbitdown", transformShortcut, "move -center rotate %f right move center"},
+    {"orbitright", transformShortcut, "move -center rotate %f up    move center"},
+    {"orbitleft", transformShortcut, "move -center rotate %f down  move center"},
+    {"panup", transformShortcut, "move -location rotate %f right move location"},
+    {"pandown", transformShortcut, "move -location rotate %f left  move location"},
+    {"panright", transformShortcut, "move -location rotate %f down  move location"},
+    {"panleft", transformShortcut, "move -location rotate %f up    move location"},
+    {"movein", transformShortcut, nullptr},
+    {"twistleft", transformShortcut, "move -location rotate %f los move location"},
+    {"twistright", transformShortcut, "move -location rotate %f -los move location"},
+    {"lookat", transformLookat, &aLookat[0]},
+    {"looktoward", transformLookat, &aLookat[1]},
+    {"zoomto", transformLookat, &aLookat[2]},
+    {nullptr, nullptr, nullptr},
+};
+
+const char *const zMagic[] = {"center",      "-center",      "up",  "-up",  "down",     "-down",
+                              "left",        "-left",        "right", "-right", "location",
+                              "-location",   "lineofsight",  "-lineofsight", "los", "-los",
+                              nullptr};
+
+/* The value of magic word i for the widget's camera as it is now. */
+void magicVertex(VxlWidget *pCanvas, int i, double *aXyz) {
+  const VxlVertex &eye = *pCanvas->options.cameralocation;
+  const VxlVertex &centre = *pCanvas->options.cameracenter;
+  const VxlVertex &up = *pCanvas->options.cameraup;
+  float d[3] = {eye.x - centre.x, eye.y - centre.y, eye.z - centre.z};
+  float v[3];
+  switch (i / 2) {
+    case 0:
+      v[0] = centre.x, v[1] = centre.y, v[2] = centre.z;
+      break;
+    case 5:
+      v[0] = eye.x, v[1] = eye.y, v[2] = eye.z;
+      break;
+    case 6:
+    case 7:
+      v[0] = d[0], v[1] = d[1], v[2] = d[2];
+      break;
+    default: {
+      float l[3];
+      VxlCross(d[0], d[1], d[2], up.x, up.y, up.z, &l[0], &l[1], &l[2]);
+      VxlNormalize(&l[0], &l[1], &l[2], nullptr);
+      if (i / 2 == 3 || i / 2 == 4) { /* left, right */
+        v[0] = l[0], v[1] = l[1], v[2] = l[2];
+      } else { /* up, down */
+        VxlCross(l[0], l[1], l[2], d[0], d[1], d[2], &v[0], &v[1], &v[2]);
+        VxlNormalize(&v[0], &v[1], &v[2], nullptr);
+      }
+      break;
+    }
+  }
+  /* The negated words: "-center", "-up", "down", "-left", "right", "-location", "-los". */
+  static const int aNegated[16] = {0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1};
+  double sign = aNegated[i] ? -1.0 : 1.0;
+  for (int k = 0; k < 3; k++) aXyz[k] = sign * v[k];
+}
+
+/* The message for a step whose vertex the script's end cut short. */
+int vertexMissing(Tcl_Interp *interp, Tcl_Obj *pName) {
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform \"%s\" needs a vertex: three numbers%s",
+                                         Tcl_GetString(pName), " or a camera word"));
+  return TCL_ERROR;
+}
+
+/*
+ * readVertex --
+ *   Reads a vertex from word *piWord on: a magic word (with a widget) or three numbers,
+ *   then an optional factor. Moves *piWord past what it used.
+ */
+int readVertex(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *const *apWord, int nWord,
+               int *piWord, double *aXyz) {
+  int i = *piWord;
+  if (i >= nWord) return TCL_BREAK;
+  int iMagic = -1;
+  if (pCanvas != nullptr) {
+    const char *z = Tcl_GetString(apWord[i]);
+    for (int k = 0; zMagic[k] != nullptr; k++) {
+      if (strcasecmp(z, zMagic[k]) == 0) iMagic = k;
+    }
+  }
+  if (iMagic >= 0) {
+    magicVertex(pCanvas, iMagic, aXyz);
+    i++;
+  } else {
+    if (i + 3 > nWord) return TCL_BREAK;
+    for (int k = 0; k < 3; k++) {
+      if (Tcl_GetDoubleFromObj(interp, apWord[i + k], &aXyz[k]) != TCL_OK) return TCL_ERROR;
+    }
+    i += 3;
+  }
+  double factor;
+  if (i < nWord && Tcl_GetDoubleFromObj(nullptr, apWord[i], &factor) == TCL_OK) {
+    for (int k = 0; k < 3; k++) aXyz[k] *= factor;
+    i++;
+  }
+  *piWord = i;
+  return TCL_OK;
+}
+
+int transformPrimitive(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanvas,
+                       Tcl_Obj *const *apWord, int nWord, int *piWord, VxlTransform *pStep) {
+  int eKind = *static_cast<const int *>(clientData);
+  int i = *piWord + 1;
+  double angle = 0.0;
+  if (eKind == 2) {
+    if (i >= nWord) {
+      Tcl_SetObjResult(interp, Tcl_NewStringObj("Expected double but got <end of list>", -1));
+      return TCL_ERROR;
+    }
+    if (Tcl_GetDoubleFromObj(interp, apWord[i], &angle) != TCL_OK) return TCL_ERROR;
+    i++;
+  }
+  double v[3];
+  int rc = readVertex(interp, pCanvas, apWord, nWord, &i, v);
+  if (rc == TCL_BREAK) return vertexMissing(interp, apWord[*piWord]);
+  if (rc != TCL_OK) return TCL_ERROR;
+  switch (eKind) {
+    case 4:
+      transformMove(pStep, v[0], v[1], v[2]);
+      break;
+    case 1:
+      transformScale(pStep, v[0], v[1], v[2]);
+      break;
+    case 2: {
+      double length = sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      double x = v[0] / length, y = v[1] / length, z = v[2] / length;
+      double theta = angle / 180.0 * (-M_PI);
+      double s = sin(theta), c = cos(theta), h = 1.0 - c;
+      float *t = pStep->m;
+      memset(t, 0, sizeof(pStep->m));
+      t[0] = static_cast<float>(x * x * h + c);
+      t[1] = static_cast<float>(y * x * h + s * z);
+      t[2] = static_cast<float>(x * h * z - s * y);
+      t[4] = static_cast<float>(x * y * h - s * z);
+      t[5] = static_cast<float>(y * y * h + c);
+      t[6] = static_cast<float>(y * h * z + s * x);
+      t[8] = static_cast<float>(s * y + x * z * h);
+      t[9] = static_cast<float>(y * z * h - s * x);
+      t[10] = static_cast<float>(z * z * h + c);
+      t[15] = 1.0f;
+      break;
+    }
+    default:
+      assert(!"Can't happen");
+  }
+  *piWord = i;
+  return TCL_OK;
+}
+
+/* Compiles an expansion text into the step, holding a reference to it meanwhile. */
+int compileText(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pText, VxlTransform *pStep) {
+  VxlIncrRefCount(pText);
+  VxlTransform *pCompiled = VxlTransformCompile(interp, pCanvas, pText);
+  VxlDecrRefCount(pText);
+  if (pCompiled == nullptr) return TCL_ERROR;
+  *pStep = *pCompiled;
+  VxlTransformDelete(pCompiled);
+  return TCL_OK;
+}
+
+int argumentMissing(Tcl_Interp *interp, Tcl_Obj *pName) {
+  Tcl_ResetResult(interp);
+  Tcl_AppendResult(interp, "Transform \"", Tcl_GetString(pName), "\" requires an argument",
+                   (char *)nullptr);
+  return TCL_ERROR;
+}
+
+int transformShortcut(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanvas,
+                      Tcl_Obj *const *apWord, int nWord, int *piWord, VxlTransform *pStep) {
+  int i = *piWord;
+  assert(i < nWord);
+  if (i + 1 >= nWord) return argumentMissing(interp, apWord[i]);
+  double n;
+  if (Tcl_GetDoubleFromObj(interp, apWord[i + 1], &n) != TCL_OK) return TCL_ERROR;
+  Tcl_Obj *pText;
+  if (clientData != nullptr) {
+    char zBuf[256];
+    snprintf(zBuf, sizeof(zBuf), static_cast<const char *>(clientData), n);
+    pText = Tcl_NewStringObj(zBuf, -1);
+  } else {
+    Tcl_Obj *pN = Tcl_NewDoubleObj(n);
+    const char *zN = Tcl_GetString(pN);
+    pText = Tcl_ObjPrintf("move -center scale %s %s %s move center", zN, zN, zN);
+    Tcl_DecrRefCount(pN);
+  }
+  if (compileText(interp, pCanvas, pText, pStep) != TCL_OK) return TCL_ERROR;
+  *piWord = i + 2;
+  return TCL_OK;
+}
+
+int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanvas,
+                    Tcl_Obj *const *apWord, int nWord, int *piWord, VxlTransform *pStep) {
+  int bits = *static_cast<const int *>(clientData);
+  int i = *piWord;
+  if (i + 1 >= nWord) return argumentMissing(interp, apWord[i]);
+  if (pCanvas == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform \"%s\" needs a widget's camera",
+                                           Tcl_GetString(apWord[i])));
+    return TCL_ERROR;
+  }
+  int isFound = 0;
+  float r = 0, sx = 0, sy = 0, sz = 0;
+  if (VxlBoundingSphere(pCanvas, apWord[i + 1], &isFound, &r, &sx, &sy, &sz) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  if (!isFound) {
+    transformMove(pStep, 0, 0, 0);
+    *piWord = i + 2;
+    return TCL_OK;
+  }
+  const VxlWidgetOptions &o = pCanvas->options;
+  float a = static_cast<float>(M_PI * o.visibleangle / 180.0);
+  if (o.width < o.height) {
+    a = static_cast<float>(2.0 * atan(tan(a / 2.0) * o.width / static_cast<double>(o.height)));
+  }
+  const VxlVertex &eye = *o.cameralocation;
+  const VxlVertex &centre = *o.cameracenter;
+  float f[3] = {centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+  float g[3] = {sx - eye.x, sy - eye.y, sz - eye.z};
+  float dC, dS;
+  VxlNormalize(&f[0], &f[1], &f[2], &dC);
+  VxlNormalize(&g[0], &g[1], &g[2], &dS);
+  float axis[3];
+  VxlCross(f[0], f[1], f[2], g[0], g[1], g[2], &axis[0], &axis[1], &axis[2]);
+  float fg = VxlDot(f[0], f[1], f[2], g[0], g[1], g[2]);
+  float length = VxlMagnitude(axis[0], axis[1], axis[2]);
+  double angle;
+  if (length >= 0.0001f || std::isnan(length)) {
+    angle = acos(fg) * 180.0 / M_PI;
+  } else {
+    axis[0] = 0, axis[1] = 0, axis[2] = 1;
+    angle = fg < 0 ? 180.0 : 0.0;
+  }
+  Tcl_Obj *pText = Tcl_NewObj();
+  if (bits & 2) {
+    Tcl_AppendPrintfToObj(pText, "move %f %f %f rotate %f %f %f %f move %f %f %f ", -eye.x,
+                          -eye.y, -eye.z, angle, axis[0], axis[1], axis[2], eye.x, eye.y, eye.z);
+  }
+  if (bits & 1) {
+    double d = (r / sin(a / 2.0)) / dC;
+    double k = dS - dC;
+    Tcl_AppendPrintfToObj(pText, "move %f %f %f scale %f %f %f move %f %f %f ",
+                          k * g[0] - sx, k * g[1] - sy, k * g[2] - sz, d, d, d, sx, sy, sz);
+  }
+  if (compileText(interp, pCanvas, pText, pStep) != TCL_OK) {
+    /* Only numbers that are not finite (the sphere's centre on the eye, an empty sphere)
+     * keep the text from compiling: the camera cannot be aimed. */
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform \"%s\": the camera cannot be aimed at "
+                                           "\"%s\"",
+                                           Tcl_GetString(apWord[i]),
+                                           Tcl_GetString(apWord[i + 1])));
+    return TCL_ERROR;
+  }
+  *piWord = i + 2;
+  return TCL_OK;
+}
+
+} /* namespace */
+
+/*
+ * VxlTransformCompile --
+ *   Compiles a transform script into one transform, the steps applied in the order
+ *   written. The magic camera words are known only with a widget. Returns null with a
+ *   message on failure; the caller releases the result with VxlTransformDelete.
+ */
+VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript) {
+  int nWord;
+  Tcl_Obj **apWord;
+  if (Tcl_ListObjGetElements(interp, pScript, &nWord, &apWord) != TCL_OK) return nullptr;
+  /* The words are held: an expansion or a search may shimmer the script object. */
+  Tcl_Obj *pWords = Tcl_NewListObj(nWord, apWord);
+  VxlIncrRefCount(pWords);
+  Tcl_ListObjGetElements(nullptr, pWords, &nWord, &apWord);
+  VxlTransform *pResult = VxlTransformNew();
+  transformMove(pResult, 0, 0, 0);
+  int i = 0;
+  while (i < nWord) {
+    const char *zName = Tcl_GetString(apWord[i]);
+    const TransformRow *pRow = transforms;
+    while (pRow->zName != nullptr && strcmp(pRow->zName, zName) != 0) pRow++;
+    if (pRow->zName == nullptr) {
+      Tcl_ResetResult(interp);
+      Tcl_AppendResult(interp, "Bad transform \"", zName, "\" : must be ", (char *)nullptr);
+      for (const TransformRow *p = transforms; p->zName != nullptr; p++) {
+        Tcl_AppendResult(interp, p[1].zName == nullptr ? "or " : "", p->zName,
+                         p[1].zName == nullptr ? "" : ", ", (char *)nullptr);
+      }
+      VxlTransformDelete(pResult);
+      pResult = nullptr;
+      break;
+    }
+    VxlTransform step, copy;
+    memset(&step, 0, sizeof(step));
+    if (pRow->xProc(pRow->clientData, interp, pCanvas, apWord, nWord, &i, &step) != TCL_OK) {
+      VxlTransformDelete(pResult);
+      pResult = nullptr;
+      break;
+    }
+    copy = *pResult;
+    transformCombine(&copy, &step, pResult);
+  }
+  VxlDecrRefCount(pWords);
   return pResult;
 }
