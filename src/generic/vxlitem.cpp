@@ -106,10 +106,13 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem) {
   float fDepth = -2.0f;
   if (!isDrawn3d(pItem)) return fDepth;
+  /* Only the transformed z is needed: the third row over w, as VxlTransformApply has it. */
+  const float *m = pTransform->m;
   for (int i = 0; i < pItem->nVertex; i++) {
-    VxlVertex v = pItem->aVertex[i];
-    VxlTransformApply(pTransform, &v);
-    if (v.z > fDepth) fDepth = v.z;
+    const VxlVertex &v = pItem->aVertex[i];
+    float z = (m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11]) /
+              (m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15]);
+    if (z > fDepth) fDepth = z;
   }
   return fDepth;
 }

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -966,12 +967,6 @@ int findSortSearchCb(ClientData clientData, VxlItem *pItem) {
   return 0;
 }
 
-int findSortSearchCompare(const void *pA, const void *pB) {
-  float a = static_cast<const DepthPair *>(pA)->fDepth;
-  float b = static_cast<const DepthPair *>(pB)->fDepth;
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 /*
  * widgetCommandFind --
  *   pathName find ?-sortbydepth ...? SEARCH
@@ -1003,9 +998,16 @@ int widgetCommandFind(ClientData clientData, Tcl_Interp *interp, int objc,
     rc = VxlSearch(pCanvas, objv[objc - 1], 0, findSearchCb, &context);
   } else {
     context.pProjection = VxlTransformProjection(pCanvas);
+    /* Room for every item at once: no search visits more. */
+    context.nPairAlloc = pCanvas->itemTable.numEntries;
+    if (context.nPairAlloc > 0) {
+      context.aPair = static_cast<DepthPair *>(
+          VxlAlloc(context.nPairAlloc * static_cast<int>(sizeof(DepthPair))));
+    }
     rc = VxlSearch(pCanvas, objv[objc - 1], 0, findSortSearchCb, &context);
     if (rc == TCL_OK) {
-      qsort(context.aPair, context.nPair, sizeof(DepthPair), findSortSearchCompare);
+      std::sort(context.aPair, context.aPair + context.nPair,
+                [](const DepthPair &a, const DepthPair &b) { return a.fDepth < b.fDepth; });
       for (int i = 0; i < context.nPair; i++) {
         Tcl_ListObjAppendElement(nullptr, context.pList, Tcl_NewIntObj(context.aPair[i].iId));
       }
