@@ -366,6 +366,9 @@ void VxlItemDelete(VxlItem *pItem);
 int VxlItemIsOverlay(const VxlItem *pItem);
 
 /* Item type accessors. */
+const VxlItemType *Vxl2dLine();
+const VxlItemType *Vxl2dPolygon();
+const VxlItemType *VxlText();
 const VxlItemType *VxlPolygon();
 const VxlItemType *VxlLight();
 const VxlItemType *VxlLine();
@@ -378,6 +381,15 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
 void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
+
+/* Text bitmaps (vxltext.cpp). */
+int VxlPixelToBit(XImage *pImage, int x, int y);
+void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
+
+/* Overlay drawing (vxlrectangle.cpp). */
+int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
+void VxlLoadOverlayProjection(VxlWidget *pCanvas);
+void VxlUnloadOverlayProjection();
 
 /* Projections (vxltransform.cpp) and the camera (vxlcamera.cpp). */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);

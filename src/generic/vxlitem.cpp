@@ -128,22 +128,24 @@ namespace {
 const char *const ItemTypeNames[] = {"polygon", "light", "2dline",    "2dtext", "text",
                                      "line",    "point", "2dpolygon", nullptr};
 
-/*
- * objectToItemType --
- *   The type for a position in ItemTypeNames, or null for a type this build lacks.
- */
+/* The type for a position in ItemTypeNames. */
 const VxlItemType *objectToItemType(int iIndex) {
   switch (iIndex) {
     case 0:
       return VxlPolygon();
     case 1:
       return VxlLight();
+    case 2:
+      return Vxl2dLine();
+    case 3:
+    case 4:
+      return VxlText();
     case 5:
       return VxlLine();
     case 6:
       return VxlPoint();
-    case 2: case 3: case 4: case 7:
-      return nullptr;
+    case 7:
+      return Vxl2dPolygon();
     default:
       assert(!"type index in range");
       return nullptr;
@@ -373,12 +375,6 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
       return nullptr;
     }
     pType = objectToItemType(iIndex);
-    if (pType == nullptr) {
-      Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane: items of type \"%s\" are not "
-                                             "implemented yet",
-                                             ItemTypeNames[iIndex]));
-      return nullptr;
-    }
     iCoords = 1;
   }
   assert((pType->xCreate == nullptr) != (pType->xMultiCreate == nullptr));

@@ -1,0 +1,271 @@
+/*
+ * vxlrectangle.cpp --
+ *
+ *   The 2dline and 2dpolygon overlay item types: open polylines and filled polygons in
+ *   window pixels (origin top-left, y down) laid over the scene by layer. They are drawn
+ *   with OpenGL through the overlay transform, or with Xlib into the saveunder pixmap
+ *   while the widget works with one. Both types share this record and code, told apart by
+ *   the variant of their type record (1 line, 2 polygon).
+ */
+#include "vxlint.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Vxl2dItem {
+  VxlItem common;
+  VxlColor color;
+  double width;
+  double layer;
+  int nList;
+  int *aCount; /* points of each list */
+  VxlOverlay overlay;
+};
+
+#define ROFF(f) static_cast<int>(offsetof(Vxl2dItem, f))
+
+Tk_OptionSpec rectangle_option_array[] = {
+    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, ROFF(color), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1, ROFF(width), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, ROFF(layer), 0, nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
+#undef ROFF
+
+VxlTableCache rectangleTableCache = {"voxlane rectangle_options", rectangle_option_array,
+                                     nullptr, nullptr};
+
+Tk_OptionTable rectangleTable(Tcl_Interp *interp) {
+  Tk_OptionTable rectangle_options = VxlItemOptionTable(interp, &rectangleTableCache);
+  assert(rectangle_options);
+  return rectangle_options;
+}
+
+/*
+ * twoDMultiCreate --
+ *   Makes the record from n lists of x y pairs: at least two points a list for lines,
+ *   three for polygons. Every list is checked before anything is allocated.
+ */
+VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, int variant) {
+  Tcl_Interp *interp = pCanvas->interp;
+  int nCoord = 0;
+  for (int i = 0; i < nList; i++) {
+    int m;
+    if (Tcl_ListObjLength(interp, apList[i], &m) != TCL_OK) return nullptr;
+    if (m % 2 || (variant == 1 && m < 4) || (variant == 2 && m < 6)) {
+      Tcl_ResetResult(interp);
+      Tcl_AppendResult(interp, "Invalid 2d-coordlist: ", Tcl_GetString(apList[i]),
+                       (char *)nullptr);
+      return nullptr;
+    }
+    nCoord += m;
+  }
+  int nByte = static_cast<int>(sizeof(Vxl2dItem) + (nCoord / 2) * sizeof(VxlVertex) +
+                               nList * sizeof(int));
+  Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlAlloc(nByte));
+  memset(p, 0, nByte);
+  p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
+  p->aCount = reinterpret_cast<int *>(p->common.aVertex + nCoord / 2);
+  p->common.nVertex = nCoord / 2;
+  int v = 0;
+  for (int i = 0; i < nList; i++) {
+    int n;
+    Tcl_Obj **apElem;
+    Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem);
+    assert(n > 0 && 0 == (n % 2));
+    for (int k = 0; k < n; k += 2) {
+      double x, y;
+      if (Tcl_GetDoubleFromObj(interp, apElem[k], &x) != TCL_OK ||
+          Tcl_GetDoubleFromObj(interp, apElem[k + 1], &y) != TCL_OK) {
+        VxlFree(p);
+        return nullptr;
+      }
+      p->common.aVertex[v].x = static_cast<float>(x);
+      p->common.aVertex[v].y = static_cast<float>(y);
+      v++;
+    }
+    p->aCount[i] = n / 2;
+  }
+  assert(v == nCoord / 2);
+  p->nList = nList;
+  return &p->common;
+}
+
+VxlItem *lineCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
+  return twoDMultiCreate(pCanvas, nList, apList, 1);
+}
+
+VxlItem *polygonCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
+  return twoDMultiCreate(pCanvas, nList, apList, 2);
+}
+
+VxlOverlay *twoDOverlay(VxlItem *pItem) {
+  return &reinterpret_cast<Vxl2dItem *>(pItem)->overlay;
+}
+
+/* Draws the item with OpenGL through the overlay transform. */
+void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
+  GLenum ePrimitive = GL_LINE_STRIP;
+  if (p->common.pType->variant == 1) {
+    glLineWidth(static_cast<float>(p->width));
+  } else if (p->common.pType->variant == 2) {
+    ePrimitive = GL_POLYGON;
+  } else {
+    assert(!"Can't happen");
+  }
+  VxlLoadOverlayProjection(pCanvas);
+  glDisable(GL_LIGHTING);
+  glColor4fv(&p->color.red);
+  const VxlVertex *pV = p->common.aVertex;
+  for (int i = 0; i < p->nList; i++) {
+    glBegin(ePrimitive);
+    for (int k = 0; k < p->aCount[i]; k++, pV++) glVertex2f(pV->x, pV->y);
+    glEnd();
+  }
+  VxlUnloadOverlayProjection();
+}
+
+/* Draws the item with Xlib into the saveunder pixmap; alpha plays no part there. */
+void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Display *display = Tk_Display(tkwin);
+  int w = static_cast<int>(p->width + 0.1);
+  int h = w / 2;
+  XColor want;
+  want.red = static_cast<unsigned short>(p->color.red * 65535.0);
+  want.green = static_cast<unsigned short>(p->color.green * 65535.0);
+  want.blue = static_cast<unsigned short>(p->color.blue * 65535.0);
+  XColor *pColor = VxlGetColorByValue(tkwin, &want);
+  assert(pColor);
+  XGCValues values;
+  values.foreground = pColor->pixel;
+  GC gc = VxlGetGC(tkwin, GCForeground, &values);
+  XPoint *aPoint = nullptr;
+  int nPointAlloc = 0;
+  const VxlVertex *pV = p->common.aVertex;
+  for (int i = 0; i < p->nList; i++) {
+    int n = p->aCount[i];
+    if (p->common.pType->variant == 1) {
+      for (int k = 0; k + 1 < n; k++) {
+        const VxlVertex &a = pV[k], &b = pV[k + 1];
+        int dx = abs(static_cast<int>(b.x - a.x)), dy = abs(static_cast<int>(b.y - a.y));
+        for (int off = -h; off < -h + w; off++) {
+          if (dx > dy) {
+            XDrawLine(display, pCanvas->pixmap, gc, static_cast<int>(a.x),
+                      static_cast<int>(a.y + off), static_cast<int>(b.x),
+                      static_cast<int>(b.y + off));
+          } else {
+            XDrawLine(display, pCanvas->pixmap, gc, static_cast<int>(a.x + off),
+                      static_cast<int>(a.y), static_cast<int>(b.x + off),
+                      static_cast<int>(b.y));
+          }
+        }
+      }
+    } else {
+      if (n > nPointAlloc) {
+        nPointAlloc = n;
+        aPoint = static_cast<XPoint *>(
+            VxlRealloc(aPoint, nPointAlloc * static_cast<int>(sizeof(XPoint))));
+      }
+      for (int k = 0; k < n; k++) {
+        aPoint[k].x = static_cast<short>(pV[k].x);
+        aPoint[k].y = static_cast<short>(pV[k].y);
+      }
+      XFillPolygon(display, pCanvas->pixmap, gc, aPoint, n, Nonconvex, CoordModeOrigin);
+    }
+    pV += n;
+  }
+  VxlFree(aPoint);
+  VxlFreeColor(pColor);
+  VxlFreeGC(display, gc);
+}
+
+void twoDDrawCallback(VxlItem *pItem, ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
+  if (VxlOverlayUsesXlib(pCanvas)) {
+    drawXlib(p, pCanvas);
+  } else {
+    drawOpenGL(p, pCanvas);
+  }
+}
+
+/* Overlay items only ask to be drawn, sorted by layer. */
+void twoDDraw(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlItemDrawCallback(pCanvas, twoDDrawCallback, pItem, pCanvas,
+                      static_cast<float>(reinterpret_cast<Vxl2dItem *>(pItem)->layer));
+}
+
+/* The coordinates as one list of x y pairs per point list. */
+void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+  Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
+  VxlAllocGuard objs(
+      VxlAlloc((p->nList + 2 * pItem->nVertex) * static_cast<int>(sizeof(Tcl_Obj *))));
+  Tcl_Obj **apList = static_cast<Tcl_Obj **>(objs.z);
+  Tcl_Obj **apCoord = apList + p->nList;
+  int v = 0;
+  for (int i = 0; i < p->nList; i++) {
+    int iFirst = v;
+    for (int k = 0; k < p->aCount[i]; k++, v++) {
+      apCoord[2 * v] = Tcl_NewDoubleObj(pItem->aVertex[v].x);
+      apCoord[2 * v + 1] = Tcl_NewDoubleObj(pItem->aVertex[v].y);
+    }
+    apList[i] = Tcl_NewListObj(2 * (v - iFirst), apCoord + 2 * iFirst);
+  }
+  Tcl_SetListObj(pResult, p->nList, apList);
+}
+
+const VxlItemType twoDLineType = {
+    "2dline",       twoDOverlay, nullptr, lineCreate, nullptr, twoDDraw,
+    rectangleTable, nullptr,     twoDCoords, nullptr,  1,
+};
+
+const VxlItemType twoDPolygonType = {
+    "2dpolygon",    twoDOverlay, nullptr, polygonCreate, nullptr, twoDDraw,
+    rectangleTable, nullptr,     twoDCoords, nullptr,  2,
+};
+
+} /* namespace */
+
+const VxlItemType *Vxl2dLine() {
+  return &twoDLineType;
+}
+
+const VxlItemType *Vxl2dPolygon() {
+  return &twoDPolygonType;
+}
+
+/* Whether overlay items draw with Xlib into the saveunder pixmap now, or with OpenGL. */
+int VxlOverlayUsesXlib(const VxlWidget *pCanvas) {
+  return pCanvas->options.saveunder != SAVEUNDER_NONE && pCanvas->pixmap != None &&
+         !pCanvas->isPicking;
+}
+
+/* Makes the projection matrix the overlay transform (pixels to device coordinates),
+ * keeping the camera's for VxlUnloadOverlayProjection. */
+void VxlLoadOverlayProjection(VxlWidget *pCanvas) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  VxlTransform *pOverview = VxlTransformOverview(pCanvas);
+  double aMatrix[16];
+  VxlTransformToMatrix(pOverview, aMatrix);
+  VxlTransformDelete(pOverview);
+  glMultMatrixd(aMatrix);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void VxlUnloadOverlayProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
