@@ -40,3 +40,15 @@ proc vxlColorNear {a b {tol 3}} {
     }
     return 1
 }
+
+# The colours of the widget's picture along one row y, from column x0 on, for count pixels.
+proc vxlSnapshotRows {w x0 y {count 200}} {
+    set photo [image create photo]
+    ::voxlane::snapshot $w $photo
+    set row {}
+    for {set x $x0} {$x < $x0 + $count && $x < [image width $photo]} {incr x} {
+        lappend row [$photo get $x $y]
+    }
+    image delete $photo
+    return $row
+}
