@@ -1,0 +1,44 @@
+# A full redraw with 1,000 visible 2dtext items against one with 1,000 2dpolygon items of
+# the same boxes, and the text redraw after a camera move (the cached bitmaps are kept).
+#
+#   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/overlay_bench.tcl
+package require Tk
+package require Voxlane
+
+proc perCall {script} {
+    uplevel 1 $script
+    set n 1
+    while {[lindex [time {uplevel 1 $script} $n] 0] * $n < 200000} { set n [expr {$n * 2}] }
+    set best Inf
+    for {set k 0} {$k < 5} {incr k} {
+        set t [lindex [time {uplevel 1 $script} $n] 0]
+        if {$t < $best} { set best $t }
+    }
+    return $best
+}
+
+voxlane .w -width 800 -height 600
+pack .w
+update
+font create benchFont -family Helvetica -size 10
+set w [font measure benchFont "item 000"]
+set h [font metrics benchFont -linespace]
+for {set i 0} {$i < 1000} {incr i} {
+    set x [expr {10 + ($i % 25) * 31}]
+    set y [expr {10 + ($i / 25) * 14}]
+    .w create text [list $x $y] -text [format "item %03d" $i] -anchor nw -font benchFont \
+        -tags text
+    .w create 2dpolygon [list $x $y [expr {$x + $w}] $y [expr {$x + $w}] [expr {$y + $h}] \
+        $x [expr {$y + $h}]] -tags poly -hidden 1
+}
+update
+set redraw {.w configure -background black; update idletasks}
+set text [perCall $redraw]
+set moved [perCall {.w transform -camera {} {orbitleft 1}; update idletasks}]
+.w itemconfigure text -hidden 1
+.w itemconfigure poly -hidden 0
+update
+set poly [perCall $redraw]
+puts [format "1000 texts: %.0f us; after camera moves: %.0f us; 1000 2dpolygons: %.0f us;\
+    text/polygon %.2f" $text $moved $poly [expr {$text / $poly}]]
+exit
