@@ -1,0 +1,125 @@
+# navigate.tcl --
+#
+#   Mouse navigation for voxlane widgets:
+#
+#     voxlane::navigate pathName ?-speed degrees? ?-zoom factor?
+#     voxlane::navigate pathName -remove
+#
+#   Dragging with button 1 orbits the camera about its centre (-speed degrees per pixel,
+#   default 0.5); shift-dragging or dragging with button 2 pans it across the view; the
+#   wheel moves the eye towards the centre or away from it (by -zoom per step, default 0.9);
+#   a double-click or the key "r" looks at all items. Everything goes through the widget's
+#   transform -camera subcommand. The bindings live on the bind tag VoxlaneNavigate, which
+#   is added to the widget's bind tags, so they leave the application's own bindings alone
+#   and -remove takes them away again.
+
+namespace eval ::voxlane {
+    namespace export navigate
+    variable navigate
+    array set navigate {}
+}
+
+proc ::voxlane::navigate {w args} {
+    variable navigate
+    if {![winfo exists $w] || [winfo class $w] ne "Voxlane"} {
+        return -code error "\"$w\" is not a voxlane widget"
+    }
+    if {$args eq "-remove"} {
+        bindtags $w [lsearch -all -inline -not -exact [bindtags $w] VoxlaneNavigate]
+        array unset navigate $w,*
+        return
+    }
+    set speed 0.5
+    set zoom 0.9
+    if {[llength $args] % 2} {
+        return -code error "value for \"[lindex $args end]\" missing"
+    }
+    foreach {option value} $args {
+        switch -exact -- $option {
+            -speed - -zoom {
+                if {![string is double -strict $value] || $value <= 0} {
+                    return -code error "expected a positive number for $option but got \"$value\""
+                }
+                set [string range $option 1 end] $value
+            }
+            default {
+                return -code error "bad option \"$option\": must be -speed, -zoom or -remove"
+            }
+        }
+    }
+    set navigate($w,speed) $speed
+    set navigate($w,zoom) $zoom
+    if {"VoxlaneNavigate" ni [bindtags $w]} {
+        bindtags $w [linsert [bindtags $w] 1 VoxlaneNavigate]
+    }
+    return
+}
+
+namespace eval ::voxlane::nav {
+    # The distance from the eye to the centre.
+    proc distance {w} {
+        lassign [$w cget -cameralocation] ex ey ez
+        lassign [$w cget -cameracenter] cx cy cz
+        expr {sqrt(($ex-$cx)**2 + ($ey-$cy)**2 + ($ez-$cz)**2)}
+    }
+
+    proc press {w x y} {
+        variable ::voxlane::navigate
+        set navigate($w,x) $x
+        set navigate($w,y) $y
+        focus $w
+    }
+
+    # Returns the pointer's movement since the last event and remembers the new position.
+    proc moved {w x y} {
+        variable ::voxlane::navigate
+        if {![info exists navigate($w,x)]} {
+            set navigate($w,x) $x
+            set navigate($w,y) $y
+        }
+        set d [list [expr {$x - $navigate($w,x)}] [expr {$y - $navigate($w,y)}]]
+        set navigate($w,x) $x
+        set navigate($w,y) $y
+        return $d
+    }
+
+    proc orbit {w x y} {
+        variable ::voxlane::navigate
+        lassign [moved $w $x $y] dx dy
+        if {$dx == 0 && $dy == 0} return
+        set s $navigate($w,speed)
+        $w transform -camera {} [list orbitleft [expr {$dx * $s}] orbitup [expr {$dy * $s}]]
+    }
+
+    # Moves the camera across the view so that the scene follows the pointer.
+    proc pan {w x y} {
+        lassign [moved $w $x $y] dx dy
+        if {$dx == 0 && $dy == 0} return
+        set h [winfo height $w]
+        if {$h <= 0} return
+        set perPixel [expr {2.0 * [distance $w] * tan([$w cget -visibleangle] * 3.14159265358979 / 360.0) / $h}]
+        $w transform -camera {} [list move left [expr {$dx * $perPixel}] \
+            move up [expr {$dy * $perPixel}]]
+    }
+
+    proc wheel {w steps} {
+        variable ::voxlane::navigate
+        set f [expr {pow($navigate($w,zoom), $steps)}]
+        $w transform -camera {} [list movein $f]
+    }
+
+    proc home {w} {
+        $w transform -camera {} {lookat all}
+    }
+}
+
+bind VoxlaneNavigate <ButtonPress-1> {::voxlane::nav::press %W %x %y}
+bind VoxlaneNavigate <ButtonPress-2> {::voxlane::nav::press %W %x %y}
+bind VoxlaneNavigate <B1-Motion> {::voxlane::nav::orbit %W %x %y}
+bind VoxlaneNavigate <Shift-B1-Motion> {::voxlane::nav::pan %W %x %y}
+bind VoxlaneNavigate <B2-Motion> {::voxlane::nav::pan %W %x %y}
+bind VoxlaneNavigate <Button-4> {::voxlane::nav::wheel %W 1}
+bind VoxlaneNavigate <Button-5> {::voxlane::nav::wheel %W -1}
+bind VoxlaneNavigate <MouseWheel> {::voxlane::nav::wheel %W [expr {%D > 0 ? 1 : -1}]}
+bind VoxlaneNavigate <Double-Button-1> {::voxlane::nav::home %W}
+bind VoxlaneNavigate <Key-r> {::voxlane::nav::home %W}
