@@ -1,8 +1,13 @@
-# The Voxlane demo viewer.
+# The Voxlane demo viewer: a lit, smooth-shaded torus, a textured cube, coordinate axes
+# with labels, a point cloud and two lights, with a 2-D overlay showing the frame time and
+# the item under the mouse.
 #
-#   wish viewer.tcl                       opens the viewer in a window
-#   tclsh viewer.tcl -headless ?file.png? renders one frame to a PNG and exits
+#   wish viewer.tcl                        opens the viewer
+#   tclsh viewer.tcl -headless ?file.png?  renders the scene to a PNG file and exits
 #
+# Mouse: drag to orbit, shift-drag or middle-drag to pan, wheel to move in and out,
+# double-click or "r" to look at everything, click to pick and highlight an item.
+# Keys: "o" toggles the polygons' outline style, "p" saves the view as a PNG file.
 # The package is found through TCLLIBPATH or auto_path.
 package require Tk
 package require Voxlane
@@ -14,8 +19,175 @@ foreach arg $argv {
 }
 
 wm title . "Voxlane viewer"
-voxlane .view -width 640 -height 480 -background {0.1 0.12 0.18}
+voxlane .view -width 800 -height 600 -background {0.08 0.09 0.14} \
+    -cameralocation {3.2 2.6 5.2} -cameracenter {0.7 0 0}
 pack .view -fill both -expand 1
+
+# A torus of 64 x 32 quadrilateral faces around the y axis.
+proc torus {R r nu nv} {
+    set pi [expr {acos(-1)}]
+    set faces {}
+    for {set i 0} {$i < $nu} {incr i} {
+        for {set j 0} {$j < $nv} {incr j} {
+            set face {}
+            foreach {di dj} {0 0 1 0 1 1 0 1} {
+                set u [expr {2 * $pi * (($i + $di) % $nu) / $nu}]
+                set v [expr {2 * $pi * (($j + $dj) % $nv) / $nv}]
+                lappend face [expr {($R + $r * cos($v)) * cos($u)}] [expr {$r * sin($v)}] \
+                    [expr {($R + $r * cos($v)) * sin($u)}]
+            }
+            lappend faces $face
+        }
+    }
+    return $faces
+}
+.view create polygon [torus 1.0 0.35 64 32] -smooth 1 -tags {torus solid} \
+    -diffuse {0.85 0.45 0.15 1} -ambient {0.3 0.15 0.05 1} -specular {0.6 0.6 0.6 1} \
+    -shininess 40 -color {0.85 0.45 0.15}
+
+# The cube's texture, made here: a checkerboard with a diagonal stripe.
+image create photo cubeTexture -width 64 -height 64
+for {set y 0} {$y < 64} {incr y} {
+    set row {}
+    for {set x 0} {$x < 64} {incr x} {
+        if {abs($x - $y) < 4} {
+            lappend row #f0c030
+        } elseif {(($x / 16) + ($y / 16)) % 2} {
+            lappend row #2a6fd0
+        } else {
+            lappend row #e8eef8
+        }
+    }
+    cubeTexture put [list $row] -to 0 $y
+}
+proc cube {cx cy cz s} {
+    set faces {}
+    foreach {axis sign} {x 1 x -1 y 1 y -1 z 1 z -1} {
+        set face {}
+        foreach {a b} {-1 -1 1 -1 1 1 -1 1} {
+            switch $axis {
+                x { set p [list $sign [expr {$a * $sign}] $b] }
+                y { set p [list [expr {$a * $sign}] $sign $b] }
+                z { set p [list $a $b $sign] }
+            }
+            lassign $p px py pz
+            lappend face [expr {$cx + $s * $px}] [expr {$cy + $s * $py}] [expr {$cz + $s * $pz}]
+        }
+        lappend faces $face
+    }
+    return $faces
+}
+.view create polygon [cube 2.4 0.2 0.0 0.45] -teximage cubeTexture -tags {cube solid} \
+    -diffuse {1 1 1 1} -ambient {0.4 0.4 0.4 1}
+
+# Coordinate axes with labels that follow their tips.
+foreach {axis tip colour} {x {1.6 0 0} {1 0.3 0.3} y {0 1.6 0} {0.3 1 0.3} z {0 0 1.6} {0.4 0.6 1}} {
+    .view create line [concat 0 0 0 $tip] -color $colour -width 2 -tags axes
+    set label($axis) [.view create text {0 0} -text $axis -color $colour \
+        -font {Helvetica 14 bold} -anchor sw -tags hud]
+    set labelTip($axis) $tip
+}
+
+# A point cloud on a shell around the scene.
+expr {srand(7)}
+set cloud {}
+for {set i 0} {$i < 600} {incr i} {
+    set z [expr {2 * rand() - 1}]
+    set t [expr {2 * acos(-1) * rand()}]
+    set rr [expr {3.0 * sqrt(1 - $z * $z)}]
+    lappend cloud [expr {0.7 + $rr * cos($t)}] [expr {3.0 * $z}] [expr {$rr * sin($t)}]
+}
+.view create point $cloud -color {0.6 0.8 1.0} -width 2 -tags cloud
+
+# Two lights: a warm positional one and a cool one at the horizon.
+.view create light {4 5 6} -diffuse {1 0.95 0.85} -specular {1 1 1} -tags lights
+.view create light {-1 0.4 0.2} -horizon 1 -diffuse {0.25 0.3 0.45} -specular {0 0 0} \
+    -tags lights
+
+# The overlay: a panel with the frame time and the item under the mouse.
+.view create 2dpolygon {8 8 300 8 300 58 8 58} -color {0 0 0 0.55} -tags hud -layer 1
+set frameText [.view create text {16 16} -anchor nw -color white -font {Helvetica 11} \
+    -text "frame: -" -tags hud -layer 2]
+set underText [.view create text {16 36} -anchor nw -color {1 0.9 0.5} -font {Helvetica 11} \
+    -text "under the mouse: nothing" -tags hud -layer 2]
+.view configure -enablealpha 1
+
+voxlane::navigate .view
+
+# Puts the axis labels at the projections of the axes' tips.
+proc placeLabels {} {
+    global label labelTip
+    foreach axis {x y z} {
+        lassign [.view projection {*}$labelTip($axis)] px py
+        .view coords $label($axis) [list [expr {$px + 4}] [expr {$py - 2}]]
+    }
+}
+
+# Serves the pending redraw now and shows how long it took.
+proc timedRedraw {} {
+    global frameText
+    set us [lindex [time {update idletasks}] 0]
+    .view itemconfigure $frameText -text [format "frame: %.1f ms" [expr {$us / 1000.0}]]
+}
+
+# Follows the camera: relabels the axes after every change.
+set lastCamera {}
+proc followCamera {} {
+    global lastCamera
+    set camera [list [.view cget -cameralocation] [.view cget -cameracenter] \
+        [.view cget -cameraup] [winfo width .view] [winfo height .view]]
+    if {$camera ne $lastCamera} {
+        set lastCamera $camera
+        placeLabels
+        timedRedraw
+    }
+    after 40 followCamera
+}
+
+# The first item under a window point that is part of the scene, or "".
+proc itemAt {x y} {
+    foreach id [.view find "viewport($x,$y) && !hud"] {
+        return $id
+    }
+    return ""
+}
+
+proc describe {id} {
+    if {$id eq ""} { return nothing }
+    set tags [lsearch -all -inline -not [.view gettags $id] solid]
+    return "[.view type $id] $id ($tags)"
+}
+
+bind .view <Motion> {+
+    .view itemconfigure $underText -text "under the mouse: [describe [itemAt %x %y]]"
+}
+
+# Clicking (without dragging) highlights the picked item, and the next click restores it.
+set highlight {}
+bind .view <ButtonPress-1> {+ set pressAt [list %x %y]}
+bind .view <ButtonRelease-1> {+
+    if {[list %x %y] eq $pressAt} { pick [itemAt %x %y] }
+}
+proc pick {id} {
+    global highlight
+    if {$highlight ne ""} {
+        lassign $highlight old option value
+        catch {.view itemconfigure $old $option $value}
+        set highlight {}
+    }
+    if {$id eq ""} return
+    set option [expr {[.view type $id] eq "polygon" ? "-diffuse" : "-color"}]
+    set highlight [list $id $option [.view itemcget $id $option]]
+    .view itemconfigure $id $option {1 1 0.2 1}
+    if {$option eq "-diffuse"} { .view itemconfigure $id -color {1 1 0.2} }
+}
+
+proc toggleOutline {} {
+    foreach id [.view find solid] {
+        set style [expr {[.view itemcget $id -style] eq "solid" ? "outline" : "solid"}]
+        .view itemconfigure $id -style $style
+    }
+}
 
 # Saves what the view shows as a PNG file and returns the file name.
 proc savePicture {file} {
@@ -26,11 +198,16 @@ proc savePicture {file} {
     return $file
 }
 
-bind . <Key-p> {puts "saved [savePicture $pngFile]"}
-update
+bind .view <Key-o> toggleOutline
+bind .view <Key-p> {puts "saved [savePicture $pngFile]"}
+focus .view
 
+update
+placeLabels
 if {$headless} {
+    update
+    timedRedraw
     puts "Voxlane [package present Voxlane]: rendered the demo scene to [savePicture $pngFile]"
-    destroy .
     exit 0
 }
+followCamera
