@@ -5,17 +5,7 @@
 package require Tk
 package require Voxlane
 
-proc perCall {script} {
-    uplevel 1 $script
-    set n 1
-    while {[lindex [time {uplevel 1 $script} $n] 0] * $n < 200000} { set n [expr {$n * 2}] }
-    set best Inf
-    for {set k 0} {$k < 5} {incr k} {
-        set t [lindex [time {uplevel 1 $script} $n] 0]
-        if {$t < $best} { set best $t }
-    }
-    return $best
-}
+source [file join [file dirname [info script]] benchlib.tcl]
 
 voxlane .w -width 800 -height 600
 pack .w

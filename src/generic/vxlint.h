@@ -388,6 +388,7 @@ void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h
 
 /* Overlay drawing (vxlrectangle.cpp). */
 int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
+XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
 void VxlLoadOverlayProjection(VxlWidget *pCanvas);
 void VxlUnloadOverlayProjection();
 

@@ -140,12 +140,7 @@ void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
   Display *display = Tk_Display(tkwin);
   int w = static_cast<int>(p->width + 0.1);
   int h = w / 2;
-  XColor want;
-  want.red = static_cast<unsigned short>(p->color.red * 65535.0);
-  want.green = static_cast<unsigned short>(p->color.green * 65535.0);
-  want.blue = static_cast<unsigned short>(p->color.blue * 65535.0);
-  XColor *pColor = VxlGetColorByValue(tkwin, &want);
-  assert(pColor);
+  XColor *pColor = VxlOverlayColor(pCanvas, p->color);
   XGCValues values;
   values.foreground = pColor->pixel;
   GC gc = VxlGetGC(tkwin, GCForeground, &values);
@@ -248,6 +243,18 @@ const VxlItemType *Vxl2dPolygon() {
 int VxlOverlayUsesXlib(const VxlWidget *pCanvas) {
   return pCanvas->options.saveunder != SAVEUNDER_NONE && pCanvas->pixmap != None &&
          !pCanvas->isPicking;
+}
+
+/* The X colour of an overlay item's colour (alpha plays no part), for drawing with Xlib;
+ * given back with VxlFreeColor. */
+XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color) {
+  XColor want;
+  want.red = static_cast<unsigned short>(color.red * 65535.0);
+  want.green = static_cast<unsigned short>(color.green * 65535.0);
+  want.blue = static_cast<unsigned short>(color.blue * 65535.0);
+  XColor *pColor = VxlGetColorByValue(pCanvas->tkwin, &want);
+  assert(pColor);
+  return pColor;
 }
 
 /* Makes the projection matrix the overlay transform (pixels to device coordinates),

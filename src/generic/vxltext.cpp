@@ -129,20 +129,10 @@ void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, f
   }
 }
 
-XColor *itemColor(VxlWidget *pCanvas, const VxlColor &c) {
-  XColor want;
-  want.red = static_cast<unsigned short>(c.red * 65535.0);
-  want.green = static_cast<unsigned short>(c.green * 65535.0);
-  want.blue = static_cast<unsigned short>(c.blue * 65535.0);
-  XColor *pColor = VxlGetColorByValue(pCanvas->tkwin, &want);
-  assert(pColor);
-  return pColor;
-}
-
 /* Tk draws the text into the saveunder pixmap, at its baseline. */
 void textDrawTk(VxlTextItem *p, VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
-  XColor *pColor = itemColor(pCanvas, p->color);
+  XColor *pColor = VxlOverlayColor(pCanvas, p->color);
   int nByte = static_cast<int>(strlen(p->text));
   int w;
   Tk_MeasureChars(p->font, p->text, nByte, -1, 0, &w);
