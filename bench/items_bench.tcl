@@ -49,9 +49,19 @@ if {[lindex $argv 0] eq "-child"} {
     exit 0
 }
 
+# Each side is measured three times, alternating, and the best of each figure kept, which
+# keeps the ratios steady on a shared machine.
+array set r {canvas {} voxlane {}}
 set script [info script]
-foreach kind {canvas voxlane} {
-    set r($kind) [exec [info nameofexecutable] $script -child $kind]
+foreach round {1 2 3} {
+    foreach kind {canvas voxlane} {
+        set run [exec [info nameofexecutable] $script -child $kind]
+        foreach {key value} $run {
+            if {![dict exists $r($kind) $key] || $value < [dict get $r($kind) $key]} {
+                dict set r($kind) $key $value
+            }
+        }
+    }
 }
 puts [format "%-10s %12s %12s %12s %12s" "" "create us" "config us" "delete us" "bytes/item"]
 foreach kind {canvas voxlane} {

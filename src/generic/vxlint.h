@@ -298,6 +298,8 @@ struct VxlTag {
   VxlTag *pPrevItem;
   VxlTag *pNextTag;
   VxlTag *pPrevTag;
+  Tcl_HashEntry *pEntry; /* the tag's entry in the widget's tag table, shared by its links:
+                          * removing a link needs no lookup by name */
 };
 
 /* Tags (vxlsearch.cpp). */

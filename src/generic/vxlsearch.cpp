@@ -24,7 +24,7 @@ namespace {
  *   The web's invariants around one link; a violation is an internal fault. pEntry is the
  *   tag's table entry when the caller has looked it up already, else null.
  */
-void checkTag(VxlWidget *pCanvas, VxlTag *p, Tcl_HashEntry *pEntry = nullptr) {
+void checkTag(VxlWidget *pCanvas, VxlTag *p) {
   assert(p->pNextItem == nullptr || p->pNextItem->pTag == p->pTag);
   assert(p->pPrevItem == nullptr || p->pPrevItem->pTag == p->pTag);
   assert(p->pNextItem == nullptr || p->pNextItem->pItem != p->pItem);
@@ -36,15 +36,10 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p, Tcl_HashEntry *pEntry = nullptr) {
   assert((p->pPrevTag == nullptr) == (p->pItem->pTagList == p));
   assert(p->pNextItem == nullptr || p->pNextItem->pPrevItem == p);
   assert(p->pNextTag == nullptr || p->pNextTag->pPrevTag == p);
-#ifndef NDEBUG
-  if (p->pPrevItem == nullptr) {
-    if (pEntry == nullptr) pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
-    assert(pEntry && Tcl_GetHashValue(pEntry) == p);
-  }
-#else
+  assert(p->pEntry);
+  assert(p->pNextItem == nullptr || p->pNextItem->pEntry == p->pEntry);
+  assert((p->pPrevItem == nullptr) == (Tcl_GetHashValue(p->pEntry) == p));
   (void)pCanvas;
-  (void)pEntry;
-#endif
 }
 
 /*
@@ -54,9 +49,8 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p, Tcl_HashEntry *pEntry = nullptr) {
  */
 void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
   assert(pCanvas && p);
-  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(p->pTag));
-  assert(pEntry);
-  checkTag(pCanvas, p, pEntry);
+  Tcl_HashEntry *pEntry = p->pEntry;
+  checkTag(pCanvas, p);
   VxlItem *pItem = p->pItem;
   if (p->pPrevTag == nullptr) {
     pItem->pTagList = p->pNextTag;
@@ -134,8 +128,9 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
     pNew->pTag = pHead->pTag;
   }
   Tcl_SetHashValue(pEntry, pNew);
+  pNew->pEntry = pEntry;
   VxlIncrRefCount(pNew->pTag);
-  checkTag(pCanvas, pNew, pEntry);
+  checkTag(pCanvas, pNew);
   return TCL_OK;
 }
 
