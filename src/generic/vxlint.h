@@ -134,7 +134,7 @@ struct VxlTexCoords {
 
 /* Option-table rewrite, item option tables and the colour option type (vxloptions.cpp). */
 Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
-/* One per item type: its option-spec array, the key its table is kept under in each
+/* One per item type: its Tk_OptionSpec array, the key its table is kept under in each
  * interpreter, and the table last handed out. */
 struct VxlTableCache {
   const char *zKey;

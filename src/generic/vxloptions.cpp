@@ -2,7 +2,7 @@
  * vxloptions.cpp --
  *
  *   The rewrite that every option table of the package goes through before Tk sees it, and
- *   the vxlcolor option type. Option-spec arrays are written with Tk's own row types and a
+ *   the vxlcolor option type. Tk_OptionSpec arrays are written with Tk's own row types and a
  *   few placeholder rows; the rewrite turns colour rows into vxlcolor rows and the "-tags",
  *   "-teximage" and "-texcoords" placeholders into rows of the item custom types.
  */
