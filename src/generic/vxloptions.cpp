@@ -1,10 +1,12 @@
 /*
  * vxloptions.cpp --
  *
- *   The rewrite that every option table of the package goes through before Tk sees it, and
- *   the vxlcolor option type. Tk_OptionSpec arrays are written with Tk's own row types and a
- *   few placeholder rows; the rewrite turns colour rows into vxlcolor rows and the "-tags",
- *   "-teximage" and "-texcoords" placeholders into rows of the item custom types.
+ *   The rewrite that every option table of the package goes through before Tk sees it, the
+ *   vxlcolor option type, the item option types (tags, texture image, texture coordinates)
+ *   and the cache of item option tables per interpreter. Tk_OptionSpec arrays are written
+ *   with Tk's own row types and a few placeholder rows; the rewrite turns colour rows into
+ *   vxlcolor rows and the "-tags", "-teximage" and "-texcoords" placeholders into rows of the
+ *   item custom types.
  */
 #include "vxlint.h"
 
