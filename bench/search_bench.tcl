@@ -30,8 +30,10 @@ foreach n {2000 20000} {
         [expr {$tv / $tc}]]
 }
 
-set pick [perCall {.v find viewport(0,0,400,300)}]
 set redraw [perCall {.v configure -background black; update idletasks}]
-puts [format "viewport pick of %d items: %.0f us; full redraw: %.0f us; pick/redraw %.2f" \
-    $created $pick $redraw [expr {$pick / $redraw}]]
+set point [perCall {.v find viewport(200,150)}]
+set whole [perCall {.v find viewport(0,0,400,300)}]
+puts [format "%d items: full redraw %.0f us; pick at a point %.0f us (%.2f redraws);\
+    pick of the whole window, every item hit, %.0f us (%.2f redraws)" $created $redraw \
+    $point [expr {$point / $redraw}] $whole [expr {$whole / $redraw}]]
 exit

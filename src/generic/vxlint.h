@@ -284,6 +284,8 @@ struct VxlWidget {
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
+  VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
+                                  * rectangle, for skipping items wholly outside it */
 };
 
 /*

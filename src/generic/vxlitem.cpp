@@ -34,9 +34,36 @@ int isDrawn3d(const VxlItem *pItem) {
 
 } /* namespace */
 
-/* Draws one visible 3-D item of the scene pass; overlay items and lights are skipped. */
+/*
+ * isOutsidePick --
+ *   Whether every vertex of the item lies beyond one and the same side of the pick volume:
+ *   then none of its primitives can reach the volume, and a selection render would record
+ *   no hit for it.
+ */
+int isOutsidePick(const VxlTransform *pPick, const VxlItem *pItem) {
+  const float *m = pPick->m;
+  unsigned int common = 0x3f;
+  for (int i = 0; i < pItem->nVertex && common != 0; i++) {
+    const VxlVertex &v = pItem->aVertex[i];
+    float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
+    float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
+    float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
+    float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
+    unsigned int code = (x < -w) | (x > w) << 1 | (y < -w) << 2 | (y > w) << 3 |
+                        (z < -w) << 4 | (z > w) << 5;
+    common &= code;
+  }
+  return pItem->nVertex > 0 && common != 0;
+}
+
+/* Draws one visible 3-D item of the scene pass; overlay items and lights are skipped, and
+ * so, in a selection render, are items wholly outside the pick volume. */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   if (!isDrawn3d(pItem) || pItem->hidden) return;
+  if (pCanvas->isPicking && pCanvas->pPickProjection != nullptr &&
+      isOutsidePick(pCanvas->pPickProjection, pItem)) {
+    return;
+  }
   glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }

@@ -534,7 +534,10 @@ int viewportEval(VxlWidget *pCanvas, VxlExpr *e, const VxlItem *pItem) {
     pCanvas->pickY1 = e->y1;
     pCanvas->pickX2 = e->x2;
     pCanvas->pickY2 = e->y2;
+    pCanvas->pPickProjection = VxlTransformProjection(pCanvas);
     VxlDrawNow(pCanvas);
+    VxlTransformDelete(pCanvas->pPickProjection);
+    pCanvas->pPickProjection = nullptr;
     pCanvas->isPicking = 0;
     glPopName();
     int nHit = glRenderMode(GL_RENDER);
