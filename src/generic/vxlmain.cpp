@@ -342,9 +342,25 @@ void frameToPixmap(VxlWidget *pCanvas) {
   VxlAllocGuard data(VxlAlloc(pImage->bytes_per_line * height));
   pImage->data = static_cast<char *>(data.z);
   PixelLayout layout = pixelLayout(Tk_Visual(tkwin));
+  int isDirect = pImage->bits_per_pixel == 32 && pImage->byte_order == LSBFirst &&
+                 layout.aShift[0] == 16 && layout.aShift[1] == 8 && layout.aShift[2] == 0 &&
+                 layout.aBits[0] == 8 && layout.aBits[1] == 8 && layout.aBits[2] == 8;
   for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) {
-      XPutPixel(pImage, x, y, pixelFromRgb(layout, aRgba + (y * width + x) * 4));
+    const unsigned char *pSrc = aRgba + y * width * 4;
+    if (isDirect) {
+      /* The usual 24-bit TrueColor layout: write the pixel words straight. */
+      unsigned char *pDst = reinterpret_cast<unsigned char *>(pImage->data) +
+                            y * pImage->bytes_per_line;
+      for (int x = 0; x < width; x++, pSrc += 4, pDst += 4) {
+        pDst[0] = pSrc[2];
+        pDst[1] = pSrc[1];
+        pDst[2] = pSrc[0];
+        pDst[3] = 0;
+      }
+      continue;
+    }
+    for (int x = 0; x < width; x++, pSrc += 4) {
+      XPutPixel(pImage, x, y, pixelFromRgb(layout, pSrc));
     }
   }
   GC gc = VxlGetGC(tkwin, 0, nullptr);
