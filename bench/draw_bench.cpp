@@ -38,9 +38,11 @@ VxlVertex meshPoint(int i, int j) {
 void meshTriangle(int t, VxlVertex *aCorner) {
   int q = t / 2, i = q % GRID, j = q / GRID;
   if (t % 2 == 0) {
-    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j), aCorner[2] = meshPoint(i + 1, j + 1);
+    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j),
+    aCorner[2] = meshPoint(i + 1, j + 1);
   } else {
-    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j + 1), aCorner[2] = meshPoint(i, j + 1);
+    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j + 1),
+    aCorner[2] = meshPoint(i, j + 1);
   }
 }
 
@@ -52,7 +54,7 @@ enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED };
  * computes once, before the loop, as the widget caches its own. */
 struct BareMesh {
   std::vector<float> aNormal;
-  std::vector<VxlVertex> aCorner;   /* three a triangle */
+  std::vector<VxlVertex> aCorner;      /* three a triangle */
   std::vector<const float *> apNormal; /* the normal of each corner */
   GLuint texture = 0;
   void setUp(int eMesh) {
@@ -61,8 +63,8 @@ struct BareMesh {
       VxlVertex c[3];
       meshTriangle(t, c);
       float nx, ny, nz;
-      VxlCross(c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z, c[2].x - c[1].x,
-               c[2].y - c[1].y, c[2].z - c[1].z, &nx, &ny, &nz);
+      VxlCross(c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z, c[2].x - c[1].x, c[2].y - c[1].y,
+               c[2].z - c[1].z, &nx, &ny, &nz);
       VxlNormalize(&nx, &ny, &nz, nullptr);
       for (int k = 0; k < 3; k++) {
         int i = static_cast<int>(std::lround((c[k].x + 1.0f) * GRID / 2));
@@ -132,8 +134,8 @@ struct BareMesh {
 
 void bareProgram(benchmark::State &state, int eMesh) {
   Display *display = XOpenDisplay(nullptr);
-  int aAttr[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
-                 GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
+  int aAttr[] = {GLX_RGBA, GLX_RED_SIZE,   1,  GLX_GREEN_SIZE,   1,   GLX_BLUE_SIZE,
+                 1,        GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
   XVisualInfo *pVis =
       display != nullptr ? glXChooseVisual(display, DefaultScreen(display), aAttr) : nullptr;
   if (pVis == nullptr) {
@@ -142,9 +144,9 @@ void bareProgram(benchmark::State &state, int eMesh) {
   }
   XSetWindowAttributes atts = {};
   atts.colormap = XCreateColormap(display, DefaultRootWindow(display), pVis->visual, AllocNone);
-  Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0,
-                                pVis->depth, InputOutput, pVis->visual,
-                                CWColormap | CWBorderPixel, &atts);
+  Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0, pVis->depth,
+                    InputOutput, pVis->visual, CWColormap | CWBorderPixel, &atts);
   XMapWindow(display, window);
   GLXContext glx = glXCreateContext(display, pVis, nullptr, True);
   glXMakeCurrent(display, window, glx);
@@ -191,8 +193,9 @@ Tcl_Obj *meshCreateCommand(int eMesh) {
     Tcl_ListObjAppendElement(nullptr, pFaces, pFace);
   }
   Tcl_ListObjAppendElement(nullptr, pCmd, pFaces);
-  const char *zOptions = eMesh == MESH_LIT ? " -smooth 1"
-                         : eMesh == MESH_TEXTURED ? " -teximage tex" : "";
+  const char *zOptions = eMesh == MESH_LIT        ? " -smooth 1"
+                         : eMesh == MESH_TEXTURED ? " -teximage tex"
+                                                  : "";
   Tcl_AppendToObj(pCmd, zOptions, -1);
   return pCmd;
 }
@@ -200,10 +203,11 @@ Tcl_Obj *meshCreateCommand(int eMesh) {
 void widgetProgram(benchmark::State &state, int eMesh) {
   Tcl_Interp *interp = Tcl_CreateInterp();
   if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || Voxlane_Init(interp) != TCL_OK ||
-      Tcl_Eval(interp, "wm geometry . +0+0; voxlane .w -width 800 -height 600 "
-                       "-background {0.1 0.2 0.3} -cameralocation {0 0 3}; pack .w; update;"
-                       "image create photo tex -width 64 -height 64;"
-                       "tex put #c8c8c8 -to 0 0 64 64") != TCL_OK) {
+      Tcl_Eval(interp,
+               "wm geometry . +0+0; voxlane .w -width 800 -height 600 "
+               "-background {0.1 0.2 0.3} -cameralocation {0 0 3}; pack .w; update;"
+               "image create photo tex -width 64 -height 64;"
+               "tex put #c8c8c8 -to 0 0 64 64") != TCL_OK) {
     state.SkipWithError(Tcl_GetStringResult(interp));
     return;
   }
@@ -232,14 +236,30 @@ void widgetProgram(benchmark::State &state, int eMesh) {
   Tcl_DeleteInterp(interp);
 }
 
-void BM_BareGlxClearAndPresent(benchmark::State &state) { bareProgram(state, MESH_NONE); }
-void BM_WidgetFullRedraw(benchmark::State &state) { widgetProgram(state, MESH_NONE); }
-void BM_BareMeshUnlit(benchmark::State &state) { bareProgram(state, MESH_UNLIT); }
-void BM_WidgetMeshUnlit(benchmark::State &state) { widgetProgram(state, MESH_UNLIT); }
-void BM_BareMeshLitSmooth(benchmark::State &state) { bareProgram(state, MESH_LIT); }
-void BM_WidgetMeshLitSmooth(benchmark::State &state) { widgetProgram(state, MESH_LIT); }
-void BM_BareMeshTextured(benchmark::State &state) { bareProgram(state, MESH_TEXTURED); }
-void BM_WidgetMeshTextured(benchmark::State &state) { widgetProgram(state, MESH_TEXTURED); }
+void BM_BareGlxClearAndPresent(benchmark::State &state) {
+  bareProgram(state, MESH_NONE);
+}
+void BM_WidgetFullRedraw(benchmark::State &state) {
+  widgetProgram(state, MESH_NONE);
+}
+void BM_BareMeshUnlit(benchmark::State &state) {
+  bareProgram(state, MESH_UNLIT);
+}
+void BM_WidgetMeshUnlit(benchmark::State &state) {
+  widgetProgram(state, MESH_UNLIT);
+}
+void BM_BareMeshLitSmooth(benchmark::State &state) {
+  bareProgram(state, MESH_LIT);
+}
+void BM_WidgetMeshLitSmooth(benchmark::State &state) {
+  widgetProgram(state, MESH_LIT);
+}
+void BM_BareMeshTextured(benchmark::State &state) {
+  bareProgram(state, MESH_TEXTURED);
+}
+void BM_WidgetMeshTextured(benchmark::State &state) {
+  widgetProgram(state, MESH_TEXTURED);
+}
 
 BENCHMARK(BM_BareGlxClearAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_WidgetFullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -258,8 +278,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
       std::string name = r.benchmark_name();
-      time[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime() *
-                                             (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
+      time[name.substr(0, name.find('/'))] =
+          r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
     }
   }
 };

@@ -25,14 +25,7 @@
  * GC, pixmap and colour taken from Tk directly goes through the wrappers below, so that
  * the counts that voxlane_alloc reports are exact.
  */
-enum {
-  RES_MEMORY = 0,
-  RES_OBJREF = 1,
-  RES_GC = 2,
-  RES_PIXMAP = 3,
-  RES_XCOLOR = 4,
-  RES_COUNT = 5
-};
+enum { RES_MEMORY = 0, RES_OBJREF = 1, RES_GC = 2, RES_PIXMAP = 3, RES_XCOLOR = 4, RES_COUNT = 5 };
 
 void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
@@ -60,7 +53,9 @@ extern "C" int VxlAllocCommand(ClientData clientData, Tcl_Interp *interp, int ob
 struct VxlAllocGuard {
   void *z;
   explicit VxlAllocGuard(void *p) : z(p) {}
-  ~VxlAllocGuard() { VxlFree(z); }
+  ~VxlAllocGuard() {
+    VxlFree(z);
+  }
   void *release() {
     void *p = z;
     z = nullptr;
@@ -120,9 +115,9 @@ struct VxlTexImage {
   Tcl_Obj *pValue;
   int width;
   int height;
-  unsigned char *aPixel;   /* inside the same block, behind the record */
-  unsigned int glTexture;  /* the texture object made from the texels, 0 until drawn */
-  VxlContext *pContext;    /* the context that owns glTexture */
+  unsigned char *aPixel;  /* inside the same block, behind the record */
+  unsigned int glTexture; /* the texture object made from the texels, 0 until drawn */
+  VxlContext *pContext;   /* the context that owns glTexture */
 };
 
 /* Texture coordinates: nPair (s, t) pairs. */
@@ -156,12 +151,7 @@ extern const Tk_ObjCustomOption *texcoordsOption;
 /*
  * Redraw extents, ordered: a pending request only ever grows.
  */
-enum {
-  STATE_NONE = 0,
-  STATE_REDRAW_WINDOW = 1,
-  STATE_REDRAW_OVERLAY = 2,
-  STATE_REDRAW_ALL = 3
-};
+enum { STATE_NONE = 0, STATE_REDRAW_WINDOW = 1, STATE_REDRAW_OVERLAY = 2, STATE_REDRAW_ALL = 3 };
 
 /* Drawing modes of the -saveunder option, in the order of SaveunderStrings. */
 enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
@@ -233,7 +223,7 @@ struct VxlDrawCallback {
   VxlItem *pItem;
   ClientData clientData;
 };
-struct VxlNative;  /* platform: the native window's visual and colormap */
+struct VxlNative; /* platform: the native window's visual and colormap */
 
 /*
  * The record that Tk's option calls read and write; one field per widget option.
@@ -262,9 +252,9 @@ struct VxlWidget {
   Tk_ClassProcs *classProcs;
   Tcl_Interp *interp;
   Tk_Window tkwin;
-  Tcl_Command widgetCmd;  /* the widget command; null once Tcl has deleted it */
-  VxlNative *pNative;     /* visual and colormap of the native window, once it exists */
-  VxlContext *context;    /* the widget's GL context; null until it could be made */
+  Tcl_Command widgetCmd; /* the widget command; null once Tcl has deleted it */
+  VxlNative *pNative;    /* visual and colormap of the native window, once it exists */
+  VxlContext *context;   /* the widget's GL context; null until it could be made */
   Pixmap pixmap;
   int pixmapwidth;
   int pixmapheight;
@@ -358,8 +348,7 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
 void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);
-VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
-                       VxlItem *pTemplate);
+VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate);
 int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
 int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
 void VxlItemConfigureCommit(VxlItem *pItem);

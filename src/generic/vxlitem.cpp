@@ -49,8 +49,8 @@ int isOutsidePick(const VxlTransform *pPick, const VxlItem *pItem) {
     float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
     float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
     float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
-    unsigned int code = (x < -w) | (x > w) << 1 | (y < -w) << 2 | (y > w) << 3 |
-                        (z < -w) << 4 | (z > w) << 5;
+    unsigned int code =
+        (x < -w) | (x > w) << 1 | (y < -w) << 2 | (y > w) << 3 | (z < -w) << 4 | (z > w) << 5;
     common &= code;
   }
   return pItem->nVertex > 0 && common != 0;
@@ -337,8 +337,8 @@ int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *cons
 int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
   assert(!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID));
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
-                         pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin,
-                         nullptr, nullptr);
+                         pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin, nullptr,
+                         nullptr);
   pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID);
   return rc;
 }
@@ -373,8 +373,7 @@ int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
 /* The interpreter result becomes the option's current value. */
 int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
   Tcl_Obj *pValue = Tk_GetOptionValue(pCanvas->interp, reinterpret_cast<char *>(pItem),
-                                      pItem->pType->xTable(pCanvas->interp), pName,
-                                      pCanvas->tkwin);
+                                      pItem->pType->xTable(pCanvas->interp), pName, pCanvas->tkwin);
   if (pValue == nullptr) return TCL_ERROR;
   Tcl_SetObjResult(pCanvas->interp, pValue);
   return TCL_OK;
@@ -387,8 +386,7 @@ int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
  *   in the overlay order). The item is configured and committed but has no id yet. Returns
  *   null with a message (none for an empty coordinate list).
  */
-VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
-                       VxlItem *pTemplate) {
+VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
   const VxlItemType *pType;
   int iCoords;
@@ -418,8 +416,8 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
   } else {
     int nList;
     Tcl_Obj *const *apList;
-    int nTaken = iCoords < nObj ? VxlGetCoords(nObj - iCoords, apObj + iCoords, &nList, &apList)
-                                : 0;
+    int nTaken =
+        iCoords < nObj ? VxlGetCoords(nObj - iCoords, apObj + iCoords, &nList, &apList) : 0;
     if (nTaken < 1) return nullptr;
     pItem = pType->xMultiCreate(pCanvas, nList, apList);
     iOptions = iCoords + nTaken;
@@ -433,8 +431,8 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[],
   assert(rc == TCL_OK);
 
   if (pTemplate != nullptr) {
-    Tcl_Obj *pInfo = Tk_GetOptionInfo(interp, reinterpret_cast<char *>(pTemplate), table,
-                                      nullptr, pCanvas->tkwin);
+    Tcl_Obj *pInfo = Tk_GetOptionInfo(interp, reinterpret_cast<char *>(pTemplate), table, nullptr,
+                                      pCanvas->tkwin);
     assert(pInfo);
     Tcl_IncrRefCount(pInfo);
     int nInfo;

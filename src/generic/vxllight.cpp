@@ -42,25 +42,23 @@ Tk_OptionSpec light_option_array[] = {
     {TK_OPTION_BOOLEAN, "-horizon", nullptr, nullptr, "false", -1, LOFF(horizon), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "#000000", -1, LOFF(ambient), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "#FFFFFF", -1, LOFF(diffuse), 0, nullptr, 0},
-    {TK_OPTION_COLOR, "-specular", nullptr, nullptr, "#FFFFFF", -1, LOFF(specular), 0, nullptr,
-     0},
+    {TK_OPTION_COLOR, "-specular", nullptr, nullptr, "#FFFFFF", -1, LOFF(specular), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-constantattenuation", nullptr, nullptr, "1.0", -1,
      LOFF(constantattenuation), 0, nullptr, 0},
-    {TK_OPTION_DOUBLE, "-linearattenuation", nullptr, nullptr, "0.0", -1,
-     LOFF(linearattenuation), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-linearattenuation", nullptr, nullptr, "0.0", -1, LOFF(linearattenuation),
+     0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-quadraticattenuation", nullptr, nullptr, "0.0", -1,
      LOFF(quadraticattenuation), 0, nullptr, 0},
-    {TK_OPTION_DOUBLE, "-spotexponent", nullptr, nullptr, "0.0", -1, LOFF(spotexponent), 0,
-     nullptr, 0},
-    {TK_OPTION_DOUBLE, "-spotcutoff", nullptr, nullptr, "180.0", -1, LOFF(spotcutoff), 0,
-     nullptr, 0},
+    {TK_OPTION_DOUBLE, "-spotexponent", nullptr, nullptr, "0.0", -1, LOFF(spotexponent), 0, nullptr,
+     0},
+    {TK_OPTION_DOUBLE, "-spotcutoff", nullptr, nullptr, "180.0", -1, LOFF(spotcutoff), 0, nullptr,
+     0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
 #undef LOFF
 
-VxlTableCache lightTableCache = {"voxlane light_options", light_option_array, nullptr,
-                                 nullptr};
+VxlTableCache lightTableCache = {"voxlane light_options", light_option_array, nullptr, nullptr};
 
 Tk_OptionTable lightTable(Tcl_Interp *interp) {
   Tk_OptionTable light_options = VxlItemOptionTable(interp, &lightTableCache);
@@ -77,8 +75,7 @@ VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
   Tcl_Interp *interp = pCanvas->interp;
   if (pCanvas->nLight >= 8) {
     Tcl_ResetResult(interp);
-    Tcl_SetResult(interp, const_cast<char *>("Maximum light source count exceeded"),
-                  TCL_STATIC);
+    Tcl_SetResult(interp, const_cast<char *>("Maximum light source count exceeded"), TCL_STATIC);
     return nullptr;
   }
   if (VxlCheckCoords(interp, pCoords, 1, 2, nullptr) != TCL_OK) return nullptr;
@@ -116,8 +113,8 @@ void lightDelete(VxlItem *pItem) {
 }
 
 const VxlItemType lightType = {
-    "light", nullptr, lightCreate, nullptr, lightDelete, nullptr,
-    lightTable, nullptr, nullptr, nullptr, 0,
+    "light",    nullptr, lightCreate, nullptr, lightDelete, nullptr,
+    lightTable, nullptr, nullptr,     nullptr, 0,
 };
 
 } /* namespace */

@@ -50,8 +50,7 @@ Tk_OptionTable lineTable(Tcl_Interp *interp) {
  *   from nList coordinate lists: one zeroed block holds the record, all vertices and the
  *   group ends. Every list is checked before anything is allocated.
  */
-VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList,
-                              int isPoint) {
+VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, int isPoint) {
   Tcl_Interp *interp = pCanvas->interp;
   int nMin = isPoint ? 1 : 2;
   int nCoords = 0;
@@ -60,8 +59,8 @@ VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apL
     if (VxlCheckCoords(interp, apList[i], nMin, -1, &n) != TCL_OK) return nullptr;
     nCoords += n;
   }
-  int nByte = static_cast<int>(sizeof(VxlLineItem) + nCoords * sizeof(VxlVertex) +
-                               nList * sizeof(int));
+  int nByte =
+      static_cast<int>(sizeof(VxlLineItem) + nCoords * sizeof(VxlVertex) + nList * sizeof(int));
   VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlAlloc(nByte));
   memset(pLine, 0, nByte);
   pLine->common.aVertex = reinterpret_cast<VxlVertex *>(pLine + 1);
@@ -218,13 +217,13 @@ double lineSegment(VxlItem *pItem, int x, int y) {
 }
 
 const VxlItemType lineType = {
-    "line", nullptr, nullptr, lineMultiCreate, nullptr, pointlineDraw, lineTable,
-    nullptr, lineCoords, lineSegment, 2,
+    "line",    nullptr, nullptr,    lineMultiCreate, nullptr, pointlineDraw,
+    lineTable, nullptr, lineCoords, lineSegment,     2,
 };
 
 const VxlItemType pointType = {
-    "point", nullptr, nullptr, pointMultiCreate, nullptr, pointlineDraw, lineTable,
-    nullptr, lineCoords, nullptr, 1,
+    "point",   nullptr, nullptr,    pointMultiCreate, nullptr, pointlineDraw,
+    lineTable, nullptr, lineCoords, nullptr,          1,
 };
 
 } /* namespace */

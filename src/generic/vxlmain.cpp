@@ -24,8 +24,8 @@ namespace {
  * The "vertex" option type: a VxlVertex owned by the option, null when there is none.
  */
 
-int vertexOptionSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue,
-                    char *pRecord, int iOffset, char *pSave, int) {
+int vertexOptionSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+                    int iOffset, char *pSave, int) {
   VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pRecord + iOffset);
   int nElem;
   Tcl_Obj **apElem;
@@ -93,8 +93,8 @@ const char *const SaveunderStrings[] = {"none", "3d", "all", nullptr};
 /* The widget's options, in the order that configure lists them. The colour row becomes
  * a vxlcolor row when VxlCreateOptionTable prepares the table. */
 Tk_OptionSpec option_spec[] = {
-    {TK_OPTION_DOUBLE, "-closeenough", "closeenough", "Closeenough", "1.0", -1,
-     WOFF(closeenough), TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-closeenough", "closeenough", "Closeenough", "1.0", -1, WOFF(closeenough),
+     TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_COLOR, "-background", "background", "Background", "black", -1, WOFF(background),
      TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_SYNONYM, "-bg", nullptr, nullptr, nullptr, -1, -1, 0, "-background", 0},
@@ -108,14 +108,14 @@ Tk_OptionSpec option_spec[] = {
      WOFF(enablealpha), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_CURSOR, "-cursor", "cursor", "Cursor", "", -1, WOFF(cursor), TK_OPTION_NULL_OK,
      nullptr, 0},
-    {TK_OPTION_PIXELS, "-height", "height", "Height", "300", -1, WOFF(height),
-     TK_OPTION_NULL_OK, nullptr, WIDGETMASK_GEOMETRY},
+    {TK_OPTION_PIXELS, "-height", "height", "Height", "300", -1, WOFF(height), TK_OPTION_NULL_OK,
+     nullptr, WIDGETMASK_GEOMETRY},
     {TK_OPTION_DOUBLE, "-visibleangle", "visibleangle", "Visibleangle", "60.0", -1,
      WOFF(visibleangle), TK_OPTION_NULL_OK, nullptr, 0},
     {TK_OPTION_PIXELS, "-width", "width", "Width", "400", -1, WOFF(width), TK_OPTION_NULL_OK,
      nullptr, WIDGETMASK_GEOMETRY},
-    {TK_OPTION_STRING_TABLE, "-saveunder", "saveunder", "Saveunder", "none", -1,
-     WOFF(saveunder), TK_OPTION_NULL_OK, SaveunderStrings, WIDGETMASK_SAVEUNDER},
+    {TK_OPTION_STRING_TABLE, "-saveunder", "saveunder", "Saveunder", "none", -1, WOFF(saveunder),
+     TK_OPTION_NULL_OK, SaveunderStrings, WIDGETMASK_SAVEUNDER},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -190,13 +190,12 @@ void destroyWidget(VxlWidget *pCanvas) {
     pCanvas->eState = STATE_NONE;
   }
   if (pCanvas->optionTable != nullptr) {
-    Tk_FreeConfigOptions(reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable,
-                         tkwin);
+    Tk_FreeConfigOptions(reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable, tkwin);
     Tk_DeleteOptionTable(pCanvas->optionTable);
   }
   Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
-       pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
+       pEntry = Tcl_NextHashEntry(&search)) {
     VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);
@@ -298,7 +297,7 @@ void rgbFromPixel(const PixelLayout &l, unsigned long pixel, unsigned char *aRgb
   for (int i = 0; i < 3; i++) {
     unsigned long v = (pixel >> l.aShift[i]) & ((1ul << l.aBits[i]) - 1);
     aRgb[i] = static_cast<unsigned char>(l.aBits[i] >= 8 ? v >> (l.aBits[i] - 8)
-                                                        : v * 255 / ((1ul << l.aBits[i]) - 1));
+                                                         : v * 255 / ((1ul << l.aBits[i]) - 1));
   }
 }
 
@@ -336,8 +335,8 @@ void frameToPixmap(VxlWidget *pCanvas) {
   unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
   readFrame(width, height, aRgba);
 
-  XImage *pImage = XCreateImage(display, Tk_Visual(tkwin), Tk_Depth(tkwin), ZPixmap, 0,
-                                nullptr, width, height, 32, 0);
+  XImage *pImage = XCreateImage(display, Tk_Visual(tkwin), Tk_Depth(tkwin), ZPixmap, 0, nullptr,
+                                width, height, 32, 0);
   if (pImage == nullptr) return;
   VxlAllocGuard data(VxlAlloc(pImage->bytes_per_line * height));
   pImage->data = static_cast<char *>(data.z);
@@ -349,8 +348,8 @@ void frameToPixmap(VxlWidget *pCanvas) {
     const unsigned char *pSrc = aRgba + y * width * 4;
     if (isDirect) {
       /* The usual 24-bit TrueColor layout: write the pixel words straight. */
-      unsigned char *pDst = reinterpret_cast<unsigned char *>(pImage->data) +
-                            y * pImage->bytes_per_line;
+      unsigned char *pDst =
+          reinterpret_cast<unsigned char *>(pImage->data) + y * pImage->bytes_per_line;
       for (int x = 0; x < width; x++, pSrc += 4, pDst += 4) {
         pDst[0] = pSrc[2];
         pDst[1] = pSrc[1];
@@ -411,8 +410,7 @@ void pixmapToWindow(VxlWidget *pCanvas) {
     VxlpSwapBuffers(pCanvas->context);
   } else {
     GC gc = VxlGetGC(pCanvas->tkwin, 0, nullptr);
-    VxlpCopyArea(pCanvas->tkwin, pCanvas->pixmap, gc, pCanvas->pixmapwidth,
-                 pCanvas->pixmapheight);
+    VxlpCopyArea(pCanvas->tkwin, pCanvas->pixmap, gc, pCanvas->pixmapwidth, pCanvas->pixmapheight);
     VxlFreeGC(Tk_Display(pCanvas->tkwin), gc);
   }
 }
@@ -431,8 +429,8 @@ void drawItems3d(VxlWidget *pCanvas) {
   }
   VxlItem **ppTail = &pCanvas->pDrawList;
   Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
-       pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
+       pEntry = Tcl_NextHashEntry(&search)) {
     VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
     if (pItem->hidden) continue;
     *ppTail = pItem;
@@ -530,8 +528,7 @@ void drawWhenIdleCb(ClientData clientData) {
 
 int widgetCommandConfigure(ClientData clientData, Tcl_Interp *interp, int objc,
                            Tcl_Obj *const objv[]);
-int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
-                      Tcl_Obj *const objv[]);
+int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 int widgetCommandProjection(ClientData clientData, Tcl_Interp *interp, int objc,
                             Tcl_Obj *const objv[]);
 int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
@@ -545,38 +542,42 @@ int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc, Tcl
 int widgetCommandDelete(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 int widgetCommandFind(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
-int widgetCommandGettags(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
-int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
-int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
-int widgetCommandSegment(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
-int widgetCommandStatistics(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+int widgetCommandGettags(ClientData clientData, Tcl_Interp *interp, int objc,
+                         Tcl_Obj *const objv[]);
+int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc,
+                          Tcl_Obj *const objv[]);
+int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc,
+                               Tcl_Obj *const objv[]);
+int widgetCommandSegment(ClientData clientData, Tcl_Interp *interp, int objc,
+                         Tcl_Obj *const objv[]);
+int widgetCommandStatistics(ClientData clientData, Tcl_Interp *interp, int objc,
+                            Tcl_Obj *const objv[]);
 int widgetCommandType(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 
 const char *const SubCommands[] = {
-    "addtag",        "boundingsphere", "bbox",    "cget",       "configure", "coords",
-    "create",        "delete",         "dtag",    "find",       "gettags",   "itemcget",
-    "itemconfigure", "projection",     "segment", "statistics", "transform", "type",
-    nullptr};
+    "addtag",  "boundingsphere", "bbox",      "cget",    "configure", "coords",        "create",
+    "delete",  "dtag",           "find",      "gettags", "itemcget",  "itemconfigure", "projection",
+    "segment", "statistics",     "transform", "type",    nullptr};
 
 Tcl_ObjCmdProc *const aFuncs[] = {
-    widgetCommandAddtag, /* addtag */
+    widgetCommandAddtag,         /* addtag */
     widgetCommandBoundingsphere, /* boundingsphere */
-    widgetCommandBbox, /* bbox */
-    widgetCommandCget,      /* cget */
-    widgetCommandConfigure, /* configure */
-    widgetCommandCoords, /* coords */
-    widgetCommandCreate, /* create */
-    widgetCommandDelete, /* delete */
-    widgetCommandDtag, /* dtag */
-    widgetCommandFind, /* find */
-    widgetCommandGettags, /* gettags */
-    widgetCommandItemcget, /* itemcget */
-    widgetCommandItemconfigure, /* itemconfigure */
-    widgetCommandProjection, /* projection */
-    widgetCommandSegment, /* segment */
-    widgetCommandStatistics, /* statistics */
-    widgetCommandTransform, /* transform */
-    widgetCommandType, /* type */
+    widgetCommandBbox,           /* bbox */
+    widgetCommandCget,           /* cget */
+    widgetCommandConfigure,      /* configure */
+    widgetCommandCoords,         /* coords */
+    widgetCommandCreate,         /* create */
+    widgetCommandDelete,         /* delete */
+    widgetCommandDtag,           /* dtag */
+    widgetCommandFind,           /* find */
+    widgetCommandGettags,        /* gettags */
+    widgetCommandItemcget,       /* itemcget */
+    widgetCommandItemconfigure,  /* itemconfigure */
+    widgetCommandProjection,     /* projection */
+    widgetCommandSegment,        /* segment */
+    widgetCommandStatistics,     /* statistics */
+    widgetCommandTransform,      /* transform */
+    widgetCommandType,           /* type */
 };
 static_assert(sizeof(aFuncs) / sizeof(aFuncs[0]) + 1 == sizeof(SubCommands) / sizeof(char *),
               "every subcommand has an implementation");
@@ -646,8 +647,7 @@ int widgetCommandConfigure(ClientData clientData, Tcl_Interp *interp, int objc,
 }
 
 /* pathName cget -option */
-int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc,
-                      Tcl_Obj *const objv[]) {
+int widgetCommandCget(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   if (objc != 3) {
     Tcl_WrongNumArgs(interp, 2, objv, "OPTION");
@@ -680,10 +680,10 @@ int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc,
   VxlItem *pItem = VxlItemCreate(pCanvas, objc - 2, objv + 2, nullptr);
   if (pItem == nullptr) return TCL_ERROR;
   pItem->iId = pCanvas->nextId++;
-  int isNew;
+  int newentry;
   Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(
-      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(pItem->iId)), &isNew);
-  assert(isNew);
+      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(pItem->iId)), &newentry);
+  assert(newentry);
   Tcl_SetHashValue(pEntry, pItem);
   itemRedraw(pCanvas, pItem);
   pCanvas->drawListValid = 0;
@@ -758,8 +758,8 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     int iId = pItem->iId;
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);
-    Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
-        &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+    Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->itemTable,
+                                              reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
     assert(pEntry);
     Tcl_SetHashValue(pEntry, pNew);
     pNew->iId = iId;
@@ -889,16 +889,14 @@ int firstItemQuery(VxlWidget *pCanvas, Tcl_Interp *interp, int objc, Tcl_Obj *co
 }
 
 /* pathName type SEARCH */
-int widgetCommandType(ClientData clientData, Tcl_Interp *interp, int objc,
-                      Tcl_Obj *const objv[]) {
+int widgetCommandType(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   return firstItemQuery(static_cast<VxlWidget *>(clientData), interp, objc, objv, typeSearchCb);
 }
 
 /* pathName gettags SEARCH */
 int widgetCommandGettags(ClientData clientData, Tcl_Interp *interp, int objc,
                          Tcl_Obj *const objv[]) {
-  return firstItemQuery(static_cast<VxlWidget *>(clientData), interp, objc, objv,
-                        gettagsSearchCb);
+  return firstItemQuery(static_cast<VxlWidget *>(clientData), interp, objc, objv, gettagsSearchCb);
 }
 
 struct TagContext {
@@ -941,8 +939,7 @@ int widgetCommandAddtag(ClientData clientData, Tcl_Interp *interp, int objc,
 }
 
 /* pathName dtag SEARCH TAG ?TAG ...? */
-int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc,
-                      Tcl_Obj *const objv[]) {
+int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   return tagCommand(static_cast<VxlWidget *>(clientData), interp, objc, objv, dtagSearchCb);
 }
 
@@ -976,8 +973,8 @@ int findSortSearchCb(ClientData clientData, VxlItem *pItem) {
     p->aPair = static_cast<DepthPair *>(
         VxlRealloc(p->aPair, p->nPairAlloc * static_cast<int>(sizeof(DepthPair))));
   }
-  p->aPair[p->nPair].fDepth = p->pProjection != nullptr ? VxlItemDepth(p->pProjection, pItem)
-                                                        : -2.0f;
+  p->aPair[p->nPair].fDepth =
+      p->pProjection != nullptr ? VxlItemDepth(p->pProjection, pItem) : -2.0f;
   p->aPair[p->nPair].iId = pItem->iId;
   p->nPair++;
   return 0;
@@ -990,8 +987,7 @@ int findSortSearchCb(ClientData clientData, VxlItem *pItem) {
  *   (items without 3-D geometry first). Without a projection (a window of width 0) every
  *   item counts as having no depth.
  */
-int widgetCommandFind(ClientData clientData, Tcl_Interp *interp, int objc,
-                      Tcl_Obj *const objv[]) {
+int widgetCommandFind(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   if (objc < 3) {
     Tcl_WrongNumArgs(interp, 2, objv, "?OPTIONS? SEARCH");
@@ -1072,17 +1068,22 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
  *   The window rectangle (pixels from the top-left) that the matching 3-D items' vertices
  *   cover, or empty when none has any; empty too for a window of width 0.
  */
-int widgetCommandBbox(ClientData clientData, Tcl_Interp *interp, int objc,
-                      Tcl_Obj *const objv[]) {
+int widgetCommandBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   if (objc != 3) {
     Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
     return TCL_ERROR;
   }
   if (VxlpMakeCurrent(pCanvas->context)) VxlDrawCamera(pCanvas);
-  BboxContext context = {pCanvas, static_cast<double>(Tk_Width(pCanvas->tkwin)),
+  BboxContext context = {pCanvas,
+                         static_cast<double>(Tk_Width(pCanvas->tkwin)),
                          static_cast<double>(Tk_Height(pCanvas->tkwin)),
-                         VxlTransformProjection(pCanvas), 0, 0, 0, 0, 0};
+                         VxlTransformProjection(pCanvas),
+                         0,
+                         0,
+                         0,
+                         0,
+                         0};
   int rc = TCL_OK;
   if (context.pProjection != nullptr) {
     rc = VxlSearch(pCanvas, objv[2], 0, bboxSearchCb, &context);
@@ -1134,8 +1135,8 @@ int widgetCommandSegment(ClientData clientData, Tcl_Interp *interp, int objc,
       Tcl_GetIntFromObj(interp, objv[4], &y) != TCL_OK) {
     return TCL_ERROR;
   }
-  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
-      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+  Tcl_HashEntry *pEntry =
+      Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
   if (pEntry == nullptr) {
     Tcl_AppendResult(interp, "no such item", (char *)nullptr);
     return TCL_ERROR;
@@ -1276,8 +1277,8 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   pCanvas->tkwin = tkwin;
   Tcl_InitHashTable(&pCanvas->itemTable, TCL_ONE_WORD_KEYS);
   Tcl_InitHashTable(&pCanvas->tagTable, TCL_STRING_KEYS);
-  pCanvas->widgetCmd = Tcl_CreateObjCommand(interp, Tcl_GetString(objv[1]), widgetCommand,
-                                            pCanvas, widgetCommandDeleted);
+  pCanvas->widgetCmd = Tcl_CreateObjCommand(interp, Tcl_GetString(objv[1]), widgetCommand, pCanvas,
+                                            widgetCommandDeleted);
 
   Tk_ClassProcs *pProcs = static_cast<Tk_ClassProcs *>(VxlAlloc(sizeof(Tk_ClassProcs)));
   memset(pProcs, 0, sizeof(Tk_ClassProcs));
@@ -1304,8 +1305,8 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
 int pixmapToRgba(VxlWidget *pCanvas, unsigned char *aRgba) {
   Tk_Window tkwin = pCanvas->tkwin;
   int width = pCanvas->pixmapwidth, height = pCanvas->pixmapheight;
-  XImage *pImage = XGetImage(Tk_Display(tkwin), pCanvas->pixmap, 0, 0, width, height,
-                             AllPlanes, ZPixmap);
+  XImage *pImage =
+      XGetImage(Tk_Display(tkwin), pCanvas->pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
   if (pImage == nullptr) return 0;
   PixelLayout layout = pixelLayout(Tk_Visual(tkwin));
   for (int y = 0; y < height; y++) {

@@ -17,8 +17,8 @@
 
 namespace {
 
-int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
-             char *pRecord, int iOffset, char *, int);
+int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue, char *pRecord,
+             int iOffset, char *, int);
 void colorRestore(ClientData, Tk_Window tkwin, char *pField, char *);
 
 } /* namespace */
@@ -72,13 +72,12 @@ void cacheColorName(Tcl_Obj *pValue, Display *display, const XColor *pX) {
   }
   pValue->typePtr = &colorNameType;
   pValue->internalRep.twoPtrValue.ptr1 = display;
-  pValue->internalRep.twoPtrValue.ptr2 = reinterpret_cast<void *>(
-      (static_cast<uintptr_t>(pX->red) << 32) | (static_cast<uintptr_t>(pX->green) << 16) |
-      pX->blue);
+  pValue->internalRep.twoPtrValue.ptr2 =
+      reinterpret_cast<void *>((static_cast<uintptr_t>(pX->red) << 32) |
+                               (static_cast<uintptr_t>(pX->green) << 16) | pX->blue);
 }
 
-void setFromComponents(VxlColor *pColor, unsigned int red, unsigned int green,
-                       unsigned int blue) {
+void setFromComponents(VxlColor *pColor, unsigned int red, unsigned int green, unsigned int blue) {
   pColor->red = static_cast<float>(red) / 65535.0f;
   pColor->green = static_cast<float>(green) / 65535.0f;
   pColor->blue = static_cast<float>(blue) / 65535.0f;
@@ -92,8 +91,8 @@ void setFromComponents(VxlColor *pColor, unsigned int red, unsigned int green,
  *   the vxlcolor field. The value object itself is stored by Tk. On failure nothing changes
  *   and Tk's unknown-colour message is left in interp.
  */
-int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
-             char *pRecord, int iOffset, char *, int) {
+int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue, char *pRecord,
+             int iOffset, char *, int) {
   VxlColor *pColor = reinterpret_cast<VxlColor *>(pRecord + iOffset);
   Tcl_Obj *pValue = *ppValue;
   if (pValue->typePtr == &colorNameType &&
@@ -171,7 +170,8 @@ int setItemTags(VxlItem *pItem, int nName, Tcl_Obj **apName) {
 int tagsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
             int iOffset, char *pSave, int) {
   VxlItem *pItem = reinterpret_cast<VxlItem *>(pRecord + iOffset);
-  assert(pItem->pCanvas);
+  VxlWidget *pCanvas = pItem->pCanvas;
+  assert(pCanvas);
   int nName;
   Tcl_Obj **apName;
   if (Tcl_ListObjGetElements(interp, *ppValue, &nName, &apName) != TCL_OK) return TCL_ERROR;
@@ -275,8 +275,8 @@ int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, ch
   }
   Tk_PhotoHandle photo = Tk_FindPhoto(interp, zName);
   if (photo == nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("image \"%s\" doesn't exist or is not a photo image",
-                                           zName));
+    Tcl_SetObjResult(interp,
+                     Tcl_ObjPrintf("image \"%s\" doesn't exist or is not a photo image", zName));
     return TCL_ERROR;
   }
   Tk_PhotoImageBlock block;

@@ -49,10 +49,9 @@ Tk_OptionSpec polygon_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-style", nullptr, nullptr, "solid", -1, POFF(style), 0,
-     PolygonStyles, 0},
-    {TK_OPTION_DOUBLE, "-shininess", nullptr, nullptr, "0.0", -1, POFF(shininess), 0, nullptr,
+    {TK_OPTION_STRING_TABLE, "-style", nullptr, nullptr, "solid", -1, POFF(style), 0, PolygonStyles,
      0},
+    {TK_OPTION_DOUBLE, "-shininess", nullptr, nullptr, "0.0", -1, POFF(shininess), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "0.2 0.2 0.2 1.0", -1, POFF(ambient), 0,
      nullptr, 0},
     {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "0.8 0.8 0.8 1.0", -1, POFF(diffuse), 0,
@@ -80,8 +79,12 @@ Tk_OptionTable polygonTable(Tcl_Interp *interp) {
 /* Temporary vertex table keyed by the three floats' bits, so -0.0 and 0.0 differ. */
 struct VertexTable {
   Tcl_HashTable table;
-  VertexTable() { Tcl_InitHashTable(&table, sizeof(VxlVertex) / sizeof(int)); }
-  ~VertexTable() { Tcl_DeleteHashTable(&table); }
+  VertexTable() {
+    Tcl_InitHashTable(&table, sizeof(VxlVertex) / sizeof(int));
+  }
+  ~VertexTable() {
+    Tcl_DeleteHashTable(&table);
+  }
 };
 
 /* Reads corner k of a checked list as a float triple. */
@@ -119,8 +122,8 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
       int isNew;
       Tcl_HashEntry *pEntry =
           Tcl_CreateHashEntry(&vertices.table, reinterpret_cast<char *>(&v), &isNew);
-      if (isNew) Tcl_SetHashValue(pEntry, reinterpret_cast<ClientData>(
-                                              static_cast<intptr_t>(nVertex++)));
+      if (isNew)
+        Tcl_SetHashValue(pEntry, reinterpret_cast<ClientData>(static_cast<intptr_t>(nVertex++)));
     }
     nIdx += nObj / 3;
   }
@@ -141,8 +144,7 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&vertices.table, &search); pEntry != nullptr;
        pEntry = Tcl_NextHashEntry(&search)) {
     int iVertex = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
-    memcpy(&p->common.aVertex[iVertex], Tcl_GetHashKey(&vertices.table, pEntry),
-           sizeof(VxlVertex));
+    memcpy(&p->common.aVertex[iVertex], Tcl_GetHashKey(&vertices.table, pEntry), sizeof(VxlVertex));
   }
   int r = 0;
   for (int i = 0; i < nList; i++) {
@@ -176,10 +178,11 @@ int isFiniteNormal(const float *n) {
  *   neighbours' smooth normals.
  */
 void calculateNormals(VxlPolygonItem *p) {
+  const VxlPolygonItem *pItem = p;
   const VxlVertex *aV = p->common.aVertex;
   int v = 0;
   for (int i = 0; i < p->nFace; i++) {
-    assert(p->aFinalVertex[i] - v >= 3);
+    assert(pItem->aFinalVertex[i] - v >= 3);
     const VxlVertex &a = aV[p->aIdx[v]];
     const VxlVertex &b = aV[p->aIdx[v + 1]];
     float *n = &p->aFaceNormal[3 * i];
@@ -193,7 +196,10 @@ void calculateNormals(VxlPolygonItem *p) {
     }
     if (!isFiniteNormal(n)) n[0] = n[1] = n[2] = 0.0f;
     v = p->aFinalVertex[i];
-    assert(v+2 < p->nIdx || i+1 == p->nFace);
+    /* The assertion keeps its condition as written: the text names the check. */
+    // clang-format off
+    assert(v+2 < pItem->nIdx || i+1 == pItem->nFace);
+    // clang-format on
   }
   if (p->smooth) {
     memset(p->aVertexNormal, 0, 3 * p->common.nVertex * sizeof(float));
@@ -258,7 +264,11 @@ void bindTexture(VxlPolygonItem *p) {
  *   outline, depth writes off for translucent faces, and the texture.
  */
 void drawState(VxlPolygonItem *p) {
-  assert(p->style==POLYGON_SOLID || p->style==POLYGON_OUTLINE);
+  const VxlPolygonItem *pOptions = p;
+  /* The assertion keeps its condition as written: the text names the check. */
+  // clang-format off
+  assert(pOptions->style==POLYGON_SOLID || pOptions->style==POLYGON_OUTLINE);
+  // clang-format on
   int nLight = p->common.pCanvas->nLight;
   if (isLit(p)) {
     if (!(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
@@ -388,8 +398,9 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
 }
 
 const VxlItemType polygonType = {
-    "polygon", nullptr,      nullptr,           polygonMultiCreate, nullptr, polygonDraw,
-    polygonTable, polygonStatistics, polygonCoords, nullptr,          0,
+    "polygon",   nullptr,      nullptr,           polygonMultiCreate, nullptr,
+    polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
+    0,
 };
 
 } /* namespace */

@@ -41,8 +41,8 @@ Tk_OptionSpec rectangle_option_array[] = {
 
 #undef ROFF
 
-VxlTableCache rectangleTableCache = {"voxlane rectangle_options", rectangle_option_array,
-                                     nullptr, nullptr};
+VxlTableCache rectangleTableCache = {"voxlane rectangle_options", rectangle_option_array, nullptr,
+                                     nullptr};
 
 Tk_OptionTable rectangleTable(Tcl_Interp *interp) {
   Tk_OptionTable rectangle_options = VxlItemOptionTable(interp, &rectangleTableCache);
@@ -63,14 +63,13 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
     if (Tcl_ListObjLength(interp, apList[i], &m) != TCL_OK) return nullptr;
     if (m % 2 || (variant == 1 && m < 4) || (variant == 2 && m < 6)) {
       Tcl_ResetResult(interp);
-      Tcl_AppendResult(interp, "Invalid 2d-coordlist: ", Tcl_GetString(apList[i]),
-                       (char *)nullptr);
+      Tcl_AppendResult(interp, "Invalid 2d-coordlist: ", Tcl_GetString(apList[i]), (char *)nullptr);
       return nullptr;
     }
     nCoord += m;
   }
-  int nByte = static_cast<int>(sizeof(Vxl2dItem) + (nCoord / 2) * sizeof(VxlVertex) +
-                               nList * sizeof(int));
+  int nByte =
+      static_cast<int>(sizeof(Vxl2dItem) + (nCoord / 2) * sizeof(VxlVertex) + nList * sizeof(int));
   Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlAlloc(nByte));
   memset(p, 0, nByte);
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
@@ -160,8 +159,7 @@ void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
                       static_cast<int>(b.y + off));
           } else {
             XDrawLine(display, pCanvas->pixmap, gc, static_cast<int>(a.x + off),
-                      static_cast<int>(a.y), static_cast<int>(b.x + off),
-                      static_cast<int>(b.y));
+                      static_cast<int>(a.y), static_cast<int>(b.x + off), static_cast<int>(b.y));
           }
         }
       }
@@ -220,13 +218,13 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
 }
 
 const VxlItemType twoDLineType = {
-    "2dline",       twoDOverlay, nullptr, lineCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,  1,
+    "2dline",       twoDOverlay, nullptr,    lineCreate, nullptr, twoDDraw,
+    rectangleTable, nullptr,     twoDCoords, nullptr,    1,
 };
 
 const VxlItemType twoDPolygonType = {
-    "2dpolygon",    twoDOverlay, nullptr, polygonCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,  2,
+    "2dpolygon",    twoDOverlay, nullptr,    polygonCreate, nullptr, twoDDraw,
+    rectangleTable, nullptr,     twoDCoords, nullptr,       2,
 };
 
 } /* namespace */

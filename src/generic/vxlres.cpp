@@ -12,8 +12,8 @@
 
 namespace {
 
-const char *const aResNames[] = {"memory allocation", "tcl object reference", "GC", "pixmap",
-                                 "xcolor", nullptr};
+const char *const aResNames[] = {
+    "memory allocation", "tcl object reference", "GC", "pixmap", "xcolor", nullptr};
 
 /* Counts of the resources currently held, by kind; shared by every interpreter. */
 int aResCounts[RES_COUNT];

@@ -311,8 +311,7 @@ int exprGetArgs(const char **pz, const char **azArg, int *anArg, int nMax, int *
 /* The message of a syntax error found at the token zTok of nTok characters. */
 int syntaxError(Tcl_Interp *interp, const char *zTok, int nTok) {
   if (interp != nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("Syntax error in expression near \"%.*s\"", nTok,
-                                           zTok));
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("Syntax error in expression near \"%.*s\"", nTok, zTok));
   }
   return TCL_ERROR;
 }
@@ -332,8 +331,8 @@ constexpr int EXPR_MAX_DEPTH = 1000;
 
 int tooDeep(Tcl_Interp *interp) {
   if (interp != nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("search expression nested more than %d levels deep",
-                                           EXPR_MAX_DEPTH));
+    Tcl_SetObjResult(
+        interp, Tcl_ObjPrintf("search expression nested more than %d levels deep", EXPR_MAX_DEPTH));
   }
   return TCL_ERROR;
 }
@@ -714,8 +713,8 @@ struct SearchRun {
 };
 
 VxlItem *itemWithId(VxlWidget *pCanvas, int iId) {
-  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
-      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+  Tcl_HashEntry *pEntry =
+      Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
   return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
 }
 

@@ -98,18 +98,21 @@ VxlOverlay *textOverlay(VxlItem *pItem) {
 
 /* The anchor point, x y, as it was given. */
 void textCoords(VxlItem *pItem, Tcl_Obj *pList) {
-  Tcl_Obj *aXy[2] = {Tcl_NewDoubleObj(pItem->aVertex[0].x),
-                     Tcl_NewDoubleObj(pItem->aVertex[0].y)};
+  Tcl_Obj *aXy[2] = {Tcl_NewDoubleObj(pItem->aVertex[0].x), Tcl_NewDoubleObj(pItem->aVertex[0].y)};
   Tcl_ListObjReplace(nullptr, pList, 0, 0, 2, aXy);
 }
 
 /* The left and bottom edges of a w x h box whose anchor point lies at (x, y). */
 void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, float *pBottom) {
   switch (anchor) {
-    case TK_ANCHOR_N: case TK_ANCHOR_S: case TK_ANCHOR_CENTER:
+    case TK_ANCHOR_N:
+    case TK_ANCHOR_S:
+    case TK_ANCHOR_CENTER:
       *pLeft = static_cast<float>(x - w / 2.0);
       break;
-    case TK_ANCHOR_NE: case TK_ANCHOR_E: case TK_ANCHOR_SE:
+    case TK_ANCHOR_NE:
+    case TK_ANCHOR_E:
+    case TK_ANCHOR_SE:
       *pLeft = x - w;
       break;
     default:
@@ -117,10 +120,14 @@ void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, f
       break;
   }
   switch (anchor) {
-    case TK_ANCHOR_S: case TK_ANCHOR_SE: case TK_ANCHOR_SW:
+    case TK_ANCHOR_S:
+    case TK_ANCHOR_SE:
+    case TK_ANCHOR_SW:
       *pBottom = y;
       break;
-    case TK_ANCHOR_E: case TK_ANCHOR_W: case TK_ANCHOR_CENTER:
+    case TK_ANCHOR_E:
+    case TK_ANCHOR_W:
+    case TK_ANCHOR_CENTER:
       *pBottom = static_cast<float>(y + h / 2.0);
       break;
     default:
@@ -245,8 +252,8 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 const VxlItemType textType = {
-    "2dtext", textOverlay, textCreate, nullptr, textDelete, textDraw,
-    textTable, nullptr,    textCoords, nullptr, 0,
+    "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
+    textTable, nullptr,     textCoords, nullptr, 0,
 };
 
 } /* namespace */

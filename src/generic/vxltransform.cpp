@@ -86,7 +86,10 @@ void transformScale(VxlTransform *pOut, double sx, double sy, double sz) {
  *   be distinct storage from both inputs.
  */
 void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut) {
+  /* The assertion keeps its condition as written: the text names the check. */
+  // clang-format off
   assert(pM1!=pOut && pM2!=pOut);
+  // clang-format on
   for (int r = 0; r < 4; r++) {
     for (int c = 0; c < 4; c++) {
       float sum = 0.0f;
@@ -143,8 +146,8 @@ void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
   float x1 = pCanvas->pickX1, y1 = pCanvas->pickY1;
   float x2 = pCanvas->pickX2, y2 = pCanvas->pickY2;
   VxlTransform tr, s, scratch;
-  transformMove(&tr, -static_cast<double>((x1 + x2) * 0.5f),
-                -static_cast<double>((y1 + y2) * 0.5f), 0.0);
+  transformMove(&tr, -static_cast<double>((x1 + x2) * 0.5f), -static_cast<double>((y1 + y2) * 0.5f),
+                0.0);
   transformScale(&s, 1.0 / static_cast<double>((x2 - x1) * 0.5f),
                  1.0 / static_cast<double>((y2 - y1) * 0.5f), 1.0);
   transformCombine(pM, &tr, &scratch);
@@ -275,10 +278,10 @@ const TransformRow transforms[] = {
     {nullptr, nullptr, nullptr},
 };
 
-const char *const zMagic[] = {"center",      "-center",      "up",  "-up",  "down",     "-down",
-                              "left",        "-left",        "right", "-right", "location",
-                              "-location",   "lineofsight",  "-lineofsight", "los", "-los",
-                              nullptr};
+const char *const zMagic[] = {"center",   "-center",   "up",          "-up",          "down",
+                              "-down",    "left",      "-left",       "right",        "-right",
+                              "location", "-location", "lineofsight", "-lineofsight", "los",
+                              "-los",     nullptr};
 
 /* The value of magic word i for the widget's camera as it is now. */
 void magicVertex(VxlWidget *pCanvas, int i, double *aXyz) {
@@ -428,10 +431,10 @@ int argumentMissing(Tcl_Interp *interp, Tcl_Obj *pName) {
 }
 
 int transformShortcut(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanvas,
-                      Tcl_Obj *const *apWord, int nWord, int *piWord, VxlTransform *pStep) {
+                      Tcl_Obj *const *apWord, int nElem, int *piWord, VxlTransform *pStep) {
   int i = *piWord;
-  assert(i < nWord);
-  if (i + 1 >= nWord) return argumentMissing(interp, apWord[i]);
+  assert(i < nElem);
+  if (i + 1 >= nElem) return argumentMissing(interp, apWord[i]);
   double n;
   if (Tcl_GetDoubleFromObj(interp, apWord[i + 1], &n) != TCL_OK) return TCL_ERROR;
   Tcl_Obj *pText;
@@ -495,22 +498,21 @@ int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanv
   }
   Tcl_Obj *pText = Tcl_NewObj();
   if (bits & 2) {
-    Tcl_AppendPrintfToObj(pText, "move %f %f %f rotate %f %f %f %f move %f %f %f ", -eye.x,
-                          -eye.y, -eye.z, angle, axis[0], axis[1], axis[2], eye.x, eye.y, eye.z);
+    Tcl_AppendPrintfToObj(pText, "move %f %f %f rotate %f %f %f %f move %f %f %f ", -eye.x, -eye.y,
+                          -eye.z, angle, axis[0], axis[1], axis[2], eye.x, eye.y, eye.z);
   }
   if (bits & 1) {
     double d = (r / sin(a / 2.0)) / dC;
     double k = dS - dC;
-    Tcl_AppendPrintfToObj(pText, "move %f %f %f scale %f %f %f move %f %f %f ",
-                          k * g[0] - sx, k * g[1] - sy, k * g[2] - sz, d, d, d, sx, sy, sz);
+    Tcl_AppendPrintfToObj(pText, "move %f %f %f scale %f %f %f move %f %f %f ", k * g[0] - sx,
+                          k * g[1] - sy, k * g[2] - sz, d, d, d, sx, sy, sz);
   }
   if (compileText(interp, pCanvas, pText, pStep) != TCL_OK) {
     /* Only numbers that are not finite (the sphere's centre on the eye, an empty sphere)
      * keep the text from compiling: the camera cannot be aimed. */
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform \"%s\": the camera cannot be aimed at "
                                            "\"%s\"",
-                                           Tcl_GetString(apWord[i]),
-                                           Tcl_GetString(apWord[i + 1])));
+                                           Tcl_GetString(apWord[i]), Tcl_GetString(apWord[i + 1])));
     return TCL_ERROR;
   }
   *piWord = i + 2;

@@ -46,7 +46,9 @@ struct XErrorTrap {
   explicit XErrorTrap(Display *d) : display(d) {
     handler = Tk_CreateErrorHandler(display, -1, -1, -1, onError, this);
   }
-  ~XErrorTrap() { Tk_DeleteErrorHandler(handler); }
+  ~XErrorTrap() {
+    Tk_DeleteErrorHandler(handler);
+  }
   int sync() {
     XSync(display, False);
     return nError;
@@ -67,10 +69,10 @@ struct XErrorTrap {
 XVisualInfo *chooseVisual(Display *display, int iScreen, int *pIsDouble) {
   int iErrorBase, iEventBase;
   if (!glXQueryExtension(display, &iErrorBase, &iEventBase)) return nullptr;
-  int aDouble[] = {GLX_RGBA,       GLX_RED_SIZE,     1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
-                   GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
-  int aSingle[] = {GLX_RGBA,      GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
-                   GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 24, None};
+  int aDouble[] = {GLX_RGBA, GLX_RED_SIZE,   1,  GLX_GREEN_SIZE,   1,   GLX_BLUE_SIZE,
+                   1,        GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
+  int aSingle[] = {GLX_RGBA,       GLX_RED_SIZE, 1,   GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                   GLX_DEPTH_SIZE, 24,           None};
   XVisualInfo *pVisInfo = glXChooseVisual(display, iScreen, aDouble);
   *pIsDouble = (pVisInfo != nullptr);
   if (pVisInfo == nullptr) pVisInfo = glXChooseVisual(display, iScreen, aSingle);
@@ -114,8 +116,8 @@ Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative) {
   atts.colormap = Tk_Colormap(tkwin);
   if (atts.cursor != None) mask |= CWCursor;
   Window window = XCreateWindow(display, parent, Tk_X(tkwin), Tk_Y(tkwin), Tk_Width(tkwin),
-                                Tk_Height(tkwin), Tk_Changes(tkwin)->border_width,
-                                Tk_Depth(tkwin), InputOutput, Tk_Visual(tkwin), mask, &atts);
+                                Tk_Height(tkwin), Tk_Changes(tkwin)->border_width, Tk_Depth(tkwin),
+                                InputOutput, Tk_Visual(tkwin), mask, &atts);
   if (pNative != nullptr) pNative->window = window;
   *ppNative = pNative;
   return window;

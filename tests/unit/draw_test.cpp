@@ -74,8 +74,8 @@ TEST_F(DrawTest, WithoutSaveunderAnExposureIsAFullRedraw) {
 
 TEST_F(DrawTest, PixmapModesServeExposuresByACopy) {
   for (const char *zMode : {"3d", "all"}) {
-    std::string script = std::string("option add *Voxlane.saveunder ") + zMode +
-                         "; voxlane .w; pack .w";
+    std::string script =
+        std::string("option add *Voxlane.saveunder ") + zMode + "; voxlane .w; pack .w";
     make(script.c_str());
     ASSERT_NE(pCanvas->pixmap, None) << zMode;
     int nBefore = pCanvas->nFullRedraw;
@@ -92,8 +92,9 @@ TEST_F(DrawTest, PixmapModesServeExposuresByACopy) {
 }
 
 TEST_F(DrawTest, PixmapFollowsTheWindowSize) {
-  make("option add *Voxlane.saveunder all; voxlane .w; place .w -x 0 -y 0 -width 120 "
-       "-height 90");
+  make(
+      "option add *Voxlane.saveunder all; voxlane .w; place .w -x 0 -y 0 -width 120 "
+      "-height 90");
   EXPECT_EQ(pCanvas->pixmapwidth, 120);
   EXPECT_EQ(pCanvas->pixmapheight, 90);
   int nPixmap = VxlResCount(RES_PIXMAP);

@@ -20,8 +20,7 @@ class TkEnvironment : public ::testing::Environment {
   }
 };
 
-const ::testing::Environment *const pEnv =
-    ::testing::AddGlobalTestEnvironment(new TkEnvironment);
+const ::testing::Environment *const pEnv = ::testing::AddGlobalTestEnvironment(new TkEnvironment);
 
 } /* namespace */
 

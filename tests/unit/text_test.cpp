@@ -33,8 +33,8 @@ TEST(TextBitmap, PixelLevelsFollowTheSumOfTheComponents) {
   struct {
     unsigned long pixel;
     int level;
-  } aCase[] = {{grey(0), 4}, {grey(192), 3}, {grey(384), 2}, {grey(576), 1}, {grey(765), 0},
-               {0xff0000, 2}, {0x00ffff, 1}, {0x404040, 3}, {0xffffff, 0}};
+  } aCase[] = {{grey(0), 4},  {grey(192), 3}, {grey(384), 2}, {grey(576), 1}, {grey(765), 0},
+               {0xff0000, 2}, {0x00ffff, 1},  {0x404040, 3},  {0xffffff, 0}};
   for (auto &c : aCase) {
     XImage *pImage = makeImage(1, 1, &c.pixel);
     EXPECT_EQ(VxlPixelToBit(pImage, 0, 0), c.level) << std::hex << c.pixel;

@@ -96,9 +96,8 @@ class TextureTest : public ::testing::Test {
 TEST_F(TextureTest, TextureSizeSqueezesTheLongerSideToAMultipleOfTheShorter) {
   struct {
     int sw, sh, tw, th;
-  } aCase[] = {{64, 64, 64, 64},  {300, 200, 200, 200}, {640, 200, 600, 200},
-               {256, 128, 256, 128}, {100, 30, 90, 30},  {30, 100, 30, 90},
-               {1, 5, 1, 5}};
+  } aCase[] = {{64, 64, 64, 64},  {300, 200, 200, 200}, {640, 200, 600, 200}, {256, 128, 256, 128},
+               {100, 30, 90, 30}, {30, 100, 30, 90},    {1, 5, 1, 5}};
   for (auto &c : aCase) {
     std::string script = "image create photo src -width " + std::to_string(c.sw) + " -height " +
                          std::to_string(c.sh) + "; src put red -to 0 0 " + std::to_string(c.sw) +
@@ -134,8 +133,7 @@ TEST_F(TextureTest, TexelsSampleTheNearestSourcePixelTopRowFirst) {
 }
 
 TEST_F(TextureTest, EmptyValuesErrorsAndRollback) {
-  ASSERT_EQ(vxlEval("image create photo src -width 4 -height 4; image create photo empty"),
-            TCL_OK);
+  ASSERT_EQ(vxlEval("image create photo src -width 4 -height 4; image create photo empty"), TCL_OK);
   ASSERT_EQ(configure("-teximage src -texcoords {0 0 1 0 1 1}"), TCL_OK);
   ASSERT_NE(pItem->pCoords, nullptr);
   EXPECT_EQ(pItem->pCoords->nPair, 3);

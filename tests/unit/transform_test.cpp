@@ -17,10 +17,10 @@ VxlVertex applied(const VxlTransform &t, VxlVertex v) {
 }
 
 #define EXPECT_VERTEX_NEAR(v, ex, ey, ez, tol) \
-  do {                                          \
-    EXPECT_NEAR((v).x, (ex), (tol));            \
-    EXPECT_NEAR((v).y, (ey), (tol));            \
-    EXPECT_NEAR((v).z, (ez), (tol));            \
+  do {                                         \
+    EXPECT_NEAR((v).x, (ex), (tol));           \
+    EXPECT_NEAR((v).y, (ey), (tol));           \
+    EXPECT_NEAR((v).z, (ez), (tol));           \
   } while (0)
 
 TEST(Vectors, CrossProductFollowsTheRightHandRule) {

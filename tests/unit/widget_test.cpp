@@ -22,8 +22,7 @@ VxlWidget *widgetOf(const char *zPath) {
 /* What the window shows at (x, y), as a 24-bit TrueColor pixel value. */
 unsigned long windowPixel(Tk_Window tkwin, int x, int y) {
   XSync(Tk_Display(tkwin), False);
-  XImage *pImage = XGetImage(Tk_Display(tkwin), Tk_WindowId(tkwin), x, y, 1, 1, AllPlanes,
-                             ZPixmap);
+  XImage *pImage = XGetImage(Tk_Display(tkwin), Tk_WindowId(tkwin), x, y, 1, 1, AllPlanes, ZPixmap);
   if (pImage == nullptr) return ~0ul;
   unsigned long pixel = XGetPixel(pImage, 0, 0);
   XDestroyImage(pImage);
@@ -80,9 +79,8 @@ TEST_F(WidgetTest, BackgroundFormsGiveTheClearColour) {
     const char *zValue;
     float aRgba[4];
   } aCase[] = {
-      {"red", {1, 0, 0, 1}},          {"{1 0 0}", {1, 0, 0, 1}},
-      {"{0 0 1 0.5}", {0, 0, 1, 0.5}}, {"white", {1, 1, 1, 1}},
-      {"{2 -1 0}", {2, -1, 0, 1}},     {"black", {0, 0, 0, 1}},
+      {"red", {1, 0, 0, 1}},   {"{1 0 0}", {1, 0, 0, 1}},   {"{0 0 1 0.5}", {0, 0, 1, 0.5}},
+      {"white", {1, 1, 1, 1}}, {"{2 -1 0}", {2, -1, 0, 1}}, {"black", {0, 0, 0, 1}},
   };
   ASSERT_EQ(vxlEval("voxlane .w"), TCL_OK);
   VxlWidget *pCanvas = widgetOf(".w");
@@ -129,8 +127,7 @@ TEST_F(WidgetTest, RedrawOfAnUnmappedWidgetIsServedWithoutDrawing) {
 /* Custom types standing in for the item option types, to see the rewrite find their rows. */
 const Tk_ObjCustomOption fakeTags = {"tags", nullptr, nullptr, nullptr, nullptr, nullptr};
 const Tk_ObjCustomOption fakeTexImage = {"teximage", nullptr, nullptr, nullptr, nullptr, nullptr};
-const Tk_ObjCustomOption fakeTexCoords = {"texcoords", nullptr, nullptr, nullptr, nullptr,
-                                          nullptr};
+const Tk_ObjCustomOption fakeTexCoords = {"texcoords", nullptr, nullptr, nullptr, nullptr, nullptr};
 
 struct FakeItemRecord {
   VxlColor color;
@@ -145,13 +142,13 @@ TEST(OptionRewrite, RewritesColourAndItemRowsOnceAndForAll) {
   teximageOption = &fakeTexImage;
   texcoordsOption = &fakeTexCoords;
   static Tk_OptionSpec aSpec[] = {
-      {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1,
-       offsetof(FakeItemRecord, color), 0, nullptr, 0},
+      {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, offsetof(FakeItemRecord, color), 0,
+       nullptr, 0},
       {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-      {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, pImage),
+      {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, pImage), 0,
+       nullptr, 0},
+      {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, pCoords),
        0, nullptr, 0},
-      {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1,
-       offsetof(FakeItemRecord, pCoords), 0, nullptr, 0},
       {TK_OPTION_STRING, "-tagsx", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, zText), 0,
        nullptr, 0},
       {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
