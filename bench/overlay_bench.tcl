@@ -11,12 +11,13 @@ voxlane .w -width 800 -height 600
 pack .w
 update
 font create benchFont -family Helvetica -size 10
-set w [font measure benchFont "item 000"]
+set w [font measure benchFont "000"]
 set h [font metrics benchFont -linespace]
+# 32 columns of 32 rows of labels that do not overlap.
 for {set i 0} {$i < 1000} {incr i} {
-    set x [expr {10 + ($i % 25) * 31}]
-    set y [expr {10 + ($i / 25) * 14}]
-    .w create text [list $x $y] -text [format "item %03d" $i] -anchor nw -font benchFont \
+    set x [expr {10 + ($i % 32) * ($w + 3)}]
+    set y [expr {10 + ($i / 32) * ($h + 2)}]
+    .w create text [list $x $y] -text [format "%03d" $i] -anchor nw -font benchFont \
         -tags text
     .w create 2dpolygon [list $x $y [expr {$x + $w}] $y [expr {$x + $w}] [expr {$y + $h}] \
         $x [expr {$y + $h}]] -tags poly -hidden 1
