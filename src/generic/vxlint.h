@@ -83,6 +83,18 @@ struct VxlColor {
 };
 
 /*
+ * A number of pixels as an int, truncated toward zero like a cast but defined for every
+ * input: NaN gives 0 and values beyond the range give its ends (a plain cast of those is
+ * undefined). lim is the largest magnitude wanted (32767 for Xlib's short coordinates).
+ */
+inline int VxlPixel(double v, double lim = 2147483647.0) {
+  if (!(v == v)) return 0;
+  if (v > lim) return static_cast<int>(lim);
+  if (v < -lim) return -static_cast<int>(lim);
+  return static_cast<int>(v);
+}
+
+/*
  * A 4x4 transform of sixteen floats stored row by row, acting on column vectors
  * (x, y, z, 1): the translation stands in entries 3, 7 and 11. Transforms handed between
  * modules are blocks from VxlTransformNew, released with VxlTransformDelete.

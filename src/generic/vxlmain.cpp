@@ -1046,8 +1046,8 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
   for (int i = 0; i < pItem->nVertex; i++) {
     VxlVertex v = pItem->aVertex[i];
     VxlTransformApply(p->pProjection, &v);
-    int x = static_cast<int>(p->width * (v.x + 1.0) * 0.5);
-    int y = static_cast<int>(p->height * (v.y + 1.0) * 0.5);
+    int x = VxlPixel(p->width * (v.x + 1.0) * 0.5);
+    int y = VxlPixel(p->height * (v.y + 1.0) * 0.5);
     if (!p->isFound) {
       p->xmin = p->xmax = x;
       p->ymin = p->ymax = y;

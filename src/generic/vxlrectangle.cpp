@@ -137,7 +137,7 @@ void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
 void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
   Display *display = Tk_Display(tkwin);
-  int w = static_cast<int>(p->width + 0.1);
+  int w = VxlPixel(p->width + 0.1, 32767);
   int h = w / 2;
   XColor *pColor = VxlOverlayColor(pCanvas, p->color);
   XGCValues values;
@@ -151,15 +151,14 @@ void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
     if (p->common.pType->variant == 1) {
       for (int k = 0; k + 1 < n; k++) {
         const VxlVertex &a = pV[k], &b = pV[k + 1];
-        int dx = abs(static_cast<int>(b.x - a.x)), dy = abs(static_cast<int>(b.y - a.y));
+        int dx = abs(VxlPixel(b.x - a.x, 32767)), dy = abs(VxlPixel(b.y - a.y, 32767));
         for (int off = -h; off < -h + w; off++) {
           if (dx > dy) {
-            XDrawLine(display, pCanvas->pixmap, gc, static_cast<int>(a.x),
-                      static_cast<int>(a.y + off), static_cast<int>(b.x),
-                      static_cast<int>(b.y + off));
+            XDrawLine(display, pCanvas->pixmap, gc, VxlPixel(a.x, 32767),
+                      VxlPixel(a.y + off, 32767), VxlPixel(b.x, 32767), VxlPixel(b.y + off, 32767));
           } else {
-            XDrawLine(display, pCanvas->pixmap, gc, static_cast<int>(a.x + off),
-                      static_cast<int>(a.y), static_cast<int>(b.x + off), static_cast<int>(b.y));
+            XDrawLine(display, pCanvas->pixmap, gc, VxlPixel(a.x + off, 32767),
+                      VxlPixel(a.y, 32767), VxlPixel(b.x + off, 32767), VxlPixel(b.y, 32767));
           }
         }
       }
@@ -170,8 +169,8 @@ void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
             VxlRealloc(aPoint, nPointAlloc * static_cast<int>(sizeof(XPoint))));
       }
       for (int k = 0; k < n; k++) {
-        aPoint[k].x = static_cast<short>(pV[k].x);
-        aPoint[k].y = static_cast<short>(pV[k].y);
+        aPoint[k].x = static_cast<short>(VxlPixel(pV[k].x, 32767));
+        aPoint[k].y = static_cast<short>(VxlPixel(pV[k].y, 32767));
       }
       XFillPolygon(display, pCanvas->pixmap, gc, aPoint, n, Nonconvex, CoordModeOrigin);
     }

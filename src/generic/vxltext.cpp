@@ -153,7 +153,7 @@ void textDrawTk(VxlTextItem *p, VxlWidget *pCanvas) {
   values.font = Tk_FontId(p->font);
   GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
   Tk_DrawChars(Tk_Display(tkwin), pCanvas->pixmap, gc, p->font, p->text, nByte,
-               static_cast<int>(left), static_cast<int>(bottom - metrics.descent));
+               VxlPixel(left, 32767), VxlPixel(bottom - metrics.descent, 32767));
   VxlFreeColor(pColor);
   VxlFreeGC(Tk_Display(tkwin), gc);
 }
@@ -211,8 +211,7 @@ void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
   float x, y;
   boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
   if (pCanvas->isPicking) {
-    glRecti(static_cast<int>(x), static_cast<int>(y - h), static_cast<int>(x + w),
-            static_cast<int>(y));
+    glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
   } else {
     /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
      * it and shift the bitmap's origin so that it lands where the box belongs. */
@@ -228,7 +227,7 @@ void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
     }
     for (int i = 0; i < 4; i++) {
       glColor4f(p->color.red, p->color.green, p->color.blue, (i + 1) * a * 0.25f);
-      glRasterPos2i(static_cast<int>(x), static_cast<int>(y));
+      glRasterPos2i(VxlPixel(x, 32767), VxlPixel(y, 32767));
       glBitmap(w, h, xOrigin, yOrigin, 0, 0, p->aBitmap[i]);
     }
   }
