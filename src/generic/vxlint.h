@@ -1,10 +1,11 @@
 /*
  * vxlint.h --
  *
- *   Shared records and prototypes of the Voxlane package: the widget record and its
- *   options, the guarded allocator and the counted resource wrappers, the option-table
- *   rewrite with the colour option type, the drawing entry points, and the thin platform
- *   layer (src/unix/) that owns every native-window and GL window-system call.
+ *   Shared records and prototypes of the Voxlane package: the guarded allocator and the
+ *   counted resource wrappers; vectors, transforms and projections; the option-table
+ *   rewrite and the option types; the item and item-type records, tags, search expressions
+ *   and searches; the widget record and its options; the drawing entry points; and the thin
+ *   platform layer (src/unix/) that owns every native-window and GL window-system call.
  *
  *   Generic sources include this header and nothing platform-specific beyond Tcl, Tk (which
  *   brings Xlib's types) and OpenGL.
