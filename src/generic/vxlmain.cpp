@@ -1354,15 +1354,20 @@ int snapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const obj
     return TCL_ERROR;
   }
 
-  /* Serve what is pending, so that the picture read is the one the widget shows. */
+  /* Serve what is pending, so that the picture read is the one the widget shows. Without a
+   * pixmap the full redraw below, which is read back, serves it. */
+  int isPixmapMode = pCanvas->options.saveunder != SAVEUNDER_NONE;
   if (pCanvas->eState != STATE_NONE) {
     Tcl_CancelIdleCall(drawWhenIdleCb, pCanvas);
-    serveRedraw(pCanvas);
+    if (isPixmapMode) {
+      serveRedraw(pCanvas);
+    } else {
+      pCanvas->eState = STATE_NONE;
+    }
   }
   int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
   VxlAllocGuard frame(VxlAlloc(width * height * 4));
   unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
-  int isPixmapMode = pCanvas->options.saveunder != SAVEUNDER_NONE;
   if (isPixmapMode && (pCanvas->pixmap == None || pCanvas->pixmapwidth != width ||
                        pCanvas->pixmapheight != height)) {
     pCanvas->eState = STATE_REDRAW_ALL;
@@ -1374,8 +1379,8 @@ int snapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const obj
       return TCL_ERROR;
     }
   } else {
-    /* The frame is drawn again and read before it is presented: the buffer shown cannot be
-     * read back reliably once it has been swapped. */
+    /* The frame is drawn and read before it is presented: the buffer shown cannot be read
+     * back reliably once it has been swapped. */
     VxlpMakeCurrent(pCanvas->context);
     drawScene(pCanvas, aRgba);
   }
