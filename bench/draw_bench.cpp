@@ -2,7 +2,9 @@
  * Full redraws of a widget against a bare GLX program of our own doing the same GL work,
  * side by side in one run: an empty 800x600 view (clear and present), and a polygon item of
  * 100,000 triangles (one glBegin(GL_POLYGON)/glEnd per face) unlit, lit with smooth
- * normals, and textured. Both sides wait for the X server after presenting, so getting the
+ * normals, and textured. The bare program also draws 1,000 text-sized bitmaps in three
+ * orders against rectangles of the same boxes, which shows what the GL's bitmap path
+ * costs apart from the widget. Both sides wait for the X server after presenting, so getting the
  * picture into the window is counted for both.
  *
  *   cmake --build build --target bench
@@ -49,6 +51,74 @@ void meshTriangle(int t, VxlVertex *aCorner) {
 constexpr int NTRIANGLE = 2 * GRID * GRID;
 
 enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED };
+
+/* 1,000 labels of 20 x 14 pixels in 32 columns, each as four one-bit level bitmaps, drawn
+ * in window pixels with blending: in the widget's order (per label the four levels with
+ * rising alpha, each a colour change), with one colour for all 4,000 bitmaps, level by
+ * level across all labels, and as 1,000 filled rectangles of the same boxes. */
+enum { LABELS_PER_TEXT = 10, LABELS_ONE_COLOUR, LABELS_BY_LEVEL, LABELS_RECTANGLES };
+constexpr int NLABEL = 1000, LABEL_W = 20, LABEL_H = 14;
+
+struct BareLabels {
+  std::vector<unsigned char> aBits; /* NLABEL x 4 bitmaps of LABEL_H rows of 4 bytes */
+  void setUp() {
+    aBits.resize(NLABEL * 4 * LABEL_H * 4);
+    unsigned int seed = 1;
+    for (auto &b : aBits) {
+      seed = seed * 1103515245 + 12345;
+      b = static_cast<unsigned char>((seed >> 16) & (seed >> 8));
+    }
+  }
+  const unsigned char *bits(int i, int level) const {
+    return &aBits[(i * 4 + level) * LABEL_H * 4];
+  }
+  static void corner(int i, int *pX, int *pY) {
+    *pX = 10 + (i % 32) * (LABEL_W + 3);
+    *pY = HEIGHT - 30 - (i / 32) * (LABEL_H + 2);
+  }
+  void draw(int eKind) const {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, WIDTH, 0, HEIGHT, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    int x, y;
+    if (eKind == LABELS_BY_LEVEL) {
+      for (int l = 0; l < 4; l++) {
+        glColor4f(1, 1, 0.5f, (l + 1) * 0.25f);
+        for (int i = 0; i < NLABEL; i++) {
+          corner(i, &x, &y);
+          glRasterPos2i(x, y);
+          glBitmap(LABEL_W, LABEL_H, 0, 0, 0, 0, bits(i, l));
+        }
+      }
+    } else {
+      for (int i = 0; i < NLABEL; i++) {
+        corner(i, &x, &y);
+        if (eKind == LABELS_RECTANGLES) {
+          glColor4f(1, 1, 0.5f, 1);
+          glRecti(x, y, x + LABEL_W, y + LABEL_H);
+          continue;
+        }
+        for (int l = 0; l < 4; l++) {
+          glColor4f(1, 1, 0.5f, eKind == LABELS_ONE_COLOUR ? 1.0f : (l + 1) * 0.25f);
+          glRasterPos2i(x, y);
+          glBitmap(LABEL_W, LABEL_H, 0, 0, 0, 0, bits(i, l));
+        }
+      }
+    }
+    glDisable(GL_BLEND);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+};
 
 /* The same faces drawn the way the widget draws them, with normals the bare program
  * computes once, before the loop, as the widget caches its own. */
@@ -152,7 +222,12 @@ void bareProgram(benchmark::State &state, int eMesh) {
   glXMakeCurrent(display, window, glx);
   XSync(display, False);
   BareMesh mesh;
-  if (eMesh != MESH_NONE) mesh.setUp(eMesh);
+  BareLabels labels;
+  if (eMesh >= LABELS_PER_TEXT) {
+    labels.setUp();
+  } else if (eMesh != MESH_NONE) {
+    mesh.setUp(eMesh);
+  }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glFrustum(-0.0481, 0.0481, -0.0361, 0.0361, 0.1, 90.0);
@@ -165,7 +240,11 @@ void bareProgram(benchmark::State &state, int eMesh) {
     glShadeModel(GL_SMOOTH);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (eMesh != MESH_NONE) mesh.draw(eMesh);
+    if (eMesh >= LABELS_PER_TEXT) {
+      labels.draw(eMesh);
+    } else if (eMesh != MESH_NONE) {
+      mesh.draw(eMesh);
+    }
     glFlush();
     glXSwapBuffers(display, window);
     XSync(display, False);
@@ -260,6 +339,18 @@ void BM_BareMeshTextured(benchmark::State &state) {
 void BM_WidgetMeshTextured(benchmark::State &state) {
   widgetProgram(state, MESH_TEXTURED);
 }
+void BM_BareLabelsFourAlphasPerText(benchmark::State &state) {
+  bareProgram(state, LABELS_PER_TEXT);
+}
+void BM_BareLabelsOneColour(benchmark::State &state) {
+  bareProgram(state, LABELS_ONE_COLOUR);
+}
+void BM_BareLabelsLevelByLevel(benchmark::State &state) {
+  bareProgram(state, LABELS_BY_LEVEL);
+}
+void BM_BareLabelRectangles(benchmark::State &state) {
+  bareProgram(state, LABELS_RECTANGLES);
+}
 
 BENCHMARK(BM_BareGlxClearAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_WidgetFullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -269,6 +360,10 @@ BENCHMARK(BM_BareMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareLabelsFourAlphasPerText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareLabelsOneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareLabelsLevelByLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareLabelRectangles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 /* Prints the usual table, then the ratio of the widget's redraw to the bare program's. */
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -299,10 +394,15 @@ int main(int argc, char **argv) {
       {"mesh textured, widget / bare", "BM_WidgetMeshTextured", "BM_BareMeshTextured"},
       {"mesh textured / untextured, widget", "BM_WidgetMeshTextured", "BM_WidgetMeshUnlit"},
       {"mesh textured / untextured, bare", "BM_BareMeshTextured", "BM_BareMeshUnlit"},
+      {"labels, 4 alphas per text / rectangles", "BM_BareLabelsFourAlphasPerText",
+       "BM_BareLabelRectangles"},
+      {"labels, one colour / rectangles", "BM_BareLabelsOneColour", "BM_BareLabelRectangles"},
+      {"labels, level by level / rectangles", "BM_BareLabelsLevelByLevel",
+       "BM_BareLabelRectangles"},
   };
   for (auto &r : aRatio) {
     double a = reporter.time[r.zWidget], b = reporter.time[r.zBase];
-    if (a > 0 && b > 0) printf("%-36s %.3f\n", r.zLabel, a / b);
+    if (a > 0 && b > 0) printf("%-42s %.3f\n", r.zLabel, a / b);
   }
   return 0;
 }
