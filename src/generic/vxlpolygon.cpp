@@ -76,16 +76,21 @@ Tk_OptionTable polygonTable(Tcl_Interp *interp) {
   return polygon_options;
 }
 
-/* Temporary vertex table keyed by the three floats' bits, so -0.0 and 0.0 differ. */
-struct VertexTable {
-  Tcl_HashTable table;
-  VertexTable() {
-    Tcl_InitHashTable(&table, sizeof(VxlVertex) / sizeof(int));
-  }
-  ~VertexTable() {
-    Tcl_DeleteHashTable(&table);
-  }
-};
+/*
+ * The well-mixed hash of a vertex's three floats by their bits (so -0.0 and 0.0 differ):
+ * each word is folded in with a multiply, then the sum is finished with the usual 64-bit
+ * avalanche, so that grids of equal or regularly spaced coordinates spread evenly.
+ */
+uint64_t vertexHash(const VxlVertex &v) {
+  uint32_t aWord[3];
+  memcpy(aWord, &v, sizeof(aWord));
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (uint32_t w : aWord) h = (h ^ w) * 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
 
 /* Reads corner k of a checked list as a float triple. */
 int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV) {
@@ -101,6 +106,35 @@ int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV)
 }
 
 /*
+ * shareVertices --
+ *   Numbers the nCorner corners of aCorner by their distinct vertices, bit for bit, in
+ *   order of first appearance: aIdx[r] receives corner r's vertex, and the distinct
+ *   vertices are moved to the front of aCorner. Returns their number. An open-addressing
+ *   table of twice the corners' number keeps every lookup short.
+ */
+int shareVertices(VxlVertex *aCorner, int nCorner, int *aIdx) {
+  int nSlot = 16;
+  while (nSlot < 2 * nCorner) nSlot *= 2;
+  VxlAllocGuard slots(VxlAlloc(nSlot * static_cast<int>(sizeof(int))));
+  int *aSlot = static_cast<int *>(slots.z);
+  memset(aSlot, 0xff, nSlot * sizeof(int));
+  int nVertex = 0;
+  for (int r = 0; r < nCorner; r++) {
+    const VxlVertex c = aCorner[r];
+    unsigned int i = static_cast<unsigned int>(vertexHash(c)) & (nSlot - 1);
+    while (aSlot[i] >= 0 && memcmp(&aCorner[aSlot[i]], &c, sizeof(VxlVertex)) != 0) {
+      i = (i + 1) & (nSlot - 1);
+    }
+    if (aSlot[i] < 0) {
+      aCorner[nVertex] = c;
+      aSlot[i] = nVertex++;
+    }
+    aIdx[r] = aSlot[i];
+  }
+  return nVertex;
+}
+
+/*
  * polygonMultiCreate --
  *   Makes a polygon item with one face per coordinate list (at least 3 corners each). Equal
  *   vertices across the faces are stored once, in order of first appearance; aIdx maps each
@@ -108,25 +142,27 @@ int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV)
  */
 VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
   Tcl_Interp *interp = pCanvas->interp;
-  VertexTable vertices;
-  int nVertex = 0, nIdx = 0;
+  int nIdx = 0;
   for (int i = 0; i < nList; i++) {
-    if (VxlCheckCoords(interp, apList[i], 3, -1, nullptr) != TCL_OK) return nullptr;
+    int nCorner;
+    if (VxlCheckCoords(interp, apList[i], 3, -1, &nCorner) != TCL_OK) return nullptr;
+    nIdx += nCorner;
+  }
+  /* Every corner is read once into a scratch array that also receives the corner indices. */
+  VxlAllocGuard scratch(VxlAlloc(nIdx * static_cast<int>(sizeof(VxlVertex) + sizeof(int))));
+  VxlVertex *aCorner = static_cast<VxlVertex *>(scratch.z);
+  int *aCornerIdx = reinterpret_cast<int *>(aCorner + nIdx);
+  int r = 0;
+  for (int i = 0; i < nList; i++) {
     int nObj;
     Tcl_Obj **apElem;
     Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
     assert(nObj > 0 && 0 == (nObj % 3));
     for (int k = 0; k < nObj / 3; k++) {
-      VxlVertex v;
-      if (readCorner(interp, apElem, k, &v) != TCL_OK) return nullptr;
-      int isNew;
-      Tcl_HashEntry *pEntry =
-          Tcl_CreateHashEntry(&vertices.table, reinterpret_cast<char *>(&v), &isNew);
-      if (isNew)
-        Tcl_SetHashValue(pEntry, reinterpret_cast<ClientData>(static_cast<intptr_t>(nVertex++)));
+      if (readCorner(interp, apElem, k, &aCorner[r++]) != TCL_OK) return nullptr;
     }
-    nIdx += nObj / 3;
   }
+  int nVertex = shareVertices(aCorner, nIdx, aCornerIdx);
   int nByte = static_cast<int>(sizeof(VxlPolygonItem) + 6 * nVertex * sizeof(float) +
                                3 * nList * sizeof(float) + (nList + nIdx) * sizeof(int));
   VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlAlloc(nByte));
@@ -139,26 +175,13 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   p->aIdx = p->aFinalVertex + nList;
   p->nFace = nList;
   p->nIdx = nIdx;
-
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&vertices.table, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    int iVertex = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
-    memcpy(&p->common.aVertex[iVertex], Tcl_GetHashKey(&vertices.table, pEntry), sizeof(VxlVertex));
-  }
-  int r = 0;
+  memcpy(p->common.aVertex, aCorner, nVertex * sizeof(VxlVertex));
+  memcpy(p->aIdx, aCornerIdx, nIdx * sizeof(int));
+  r = 0;
   for (int i = 0; i < nList; i++) {
     int nObj;
-    Tcl_Obj **apElem;
-    Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
-    assert(nObj > 0 && 0 == (nObj % 3));
-    for (int k = 0; k < nObj / 3; k++) {
-      VxlVertex v;
-      readCorner(nullptr, apElem, k, &v);
-      Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&vertices.table, reinterpret_cast<char *>(&v));
-      assert(pEntry);
-      p->aIdx[r++] = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
-    }
+    Tcl_ListObjLength(nullptr, apList[i], &nObj);
+    r += nObj / 3;
     p->aFinalVertex[i] = r;
   }
   return &p->common;
