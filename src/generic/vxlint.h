@@ -26,7 +26,15 @@
  * GC, pixmap and colour taken from Tk directly goes through the wrappers below, so that
  * the counts that voxlane_alloc reports are exact.
  */
-enum { RES_MEMORY = 0, RES_OBJREF = 1, RES_GC = 2, RES_PIXMAP = 3, RES_XCOLOR = 4, RES_COUNT = 5 };
+enum {
+  RES_MEMORY = 0,
+  RES_OBJREF = 1,
+  RES_GC = 2,
+  RES_PIXMAP = 3,
+  RES_XCOLOR = 4,
+  RES_GLOBJECT = 5,
+  RES_COUNT = 6
+};
 
 void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
@@ -43,6 +51,8 @@ void VxlFreePixmap(Display *display, Pixmap pixmap);
 XColor *VxlGetColorByValue(Tk_Window tkwin, XColor *pColor);
 XColor *VxlAllocColorFromObj(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pObj);
 void VxlFreeColor(XColor *pColor);
+/* GL buffer and texture objects: counted as they are made and deleted (n names at once). */
+void VxlCountGlObjects(int n);
 
 extern "C" int VxlAllocCommand(ClientData clientData, Tcl_Interp *interp, int objc,
                                Tcl_Obj *const objv[]);
@@ -180,7 +190,8 @@ struct VxlTag;
 enum {
   ITEMFLAG_NORMALS_VALID = 1,      /* caches that depend on vertex positions are current */
   ITEMFLAG_SAVEDOPTIONS_VALID = 2, /* savedOptions must be committed or rolled back */
-  ITEMFLAG_BITMAP_VALID = 4        /* caches that depend on option values are current */
+  ITEMFLAG_BITMAP_VALID = 4,       /* caches that depend on option values are current */
+  ITEMFLAG_BUFFER_VALID = 8        /* the item's part of its geometry buffer is current */
 };
 
 /*
@@ -287,6 +298,9 @@ struct VxlWidget {
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
+  int iCallback;   /* while deferred requests run: the next one to run (a request may
+                    * draw the ones after it as well and move this on) */
+
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
 };
@@ -387,6 +401,39 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
 void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
+
+/*
+ * Geometry buffers (vxlgeom.cpp). Opaque, untextured solid faces of consecutive items of
+ * the draw list that share one GL state are drawn from one GL buffer object with one draw
+ * call; the buffer is built at the first draw after one of its items changed and reused
+ * by every redraw until then. An item type that buffers its faces keeps a VxlGeomLink and
+ * describes itself with a VxlGeomClass.
+ */
+struct VxlGeomRun;
+struct VxlGeomLink {
+  VxlGeomRun *pRun; /* the run the item last joined, or null */
+  int iMember;      /* the item's place in the run */
+  int iFirst;       /* its first vertex in the run's buffer */
+};
+struct VxlGeomClass {
+  VxlGeomLink *(*xLink)(VxlItem *pItem);
+  /* Whether two items draw under the same GL state (colour or material). */
+  int (*xSameState)(VxlItem *pA, VxlItem *pB);
+  int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
+  int (*xCount)(VxlItem *pItem);    /* vertices of its triangles */
+  /* Writes the triangles' positions, each followed by its normal when isLit. */
+  void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
+  void (*xState)(VxlItem *pItem);
+  void (*xStateEnd)(VxlItem *pItem);
+};
+/* Non-zero: every item and label draws the straightforward way (one glBegin/glEnd a face,
+ * four bitmaps a label), which the faster paths must match pixel for pixel; the tests
+ * set it to compare the two. */
+extern int vxlReferenceDrawing;
+void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass);
+int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomWarmUp(VxlWidget *pCanvas);
 
 /* Text bitmaps (vxltext.cpp). */
 int VxlPixelToBit(XImage *pImage, int x, int y);

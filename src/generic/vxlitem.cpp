@@ -339,7 +339,7 @@ int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *c
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
                          pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin, nullptr,
                          nullptr);
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID);
+  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
   return rc;
 }
 
@@ -349,7 +349,8 @@ void VxlItemConfigureCommit(VxlItem *pItem) {
   Tk_FreeSavedOptions(pItem->pSavedOptions);
   VxlFree(pItem->pSavedOptions);
   pItem->pSavedOptions = nullptr;
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SAVEDOPTIONS_VALID | ITEMFLAG_BITMAP_VALID);
+  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SAVEDOPTIONS_VALID | ITEMFLAG_BITMAP_VALID |
+                    ITEMFLAG_BUFFER_VALID);
 }
 
 /* Puts the previous option values back. */

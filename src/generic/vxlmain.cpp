@@ -421,24 +421,22 @@ void pixmapToWindow(VxlWidget *pCanvas) {
  *   rebuilt from the item table after it was invalidated.
  */
 void drawItems3d(VxlWidget *pCanvas) {
-  if (pCanvas->drawListValid) {
-    for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
-      VxlItemDraw(pCanvas, p);
+  if (!pCanvas->drawListValid) {
+    /* The whole list is made before anything draws: a run of the geometry buffers looks
+     * ahead along it. */
+    VxlItem **ppTail = &pCanvas->pDrawList;
+    Tcl_HashSearch search;
+    for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
+         pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+      VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+      if (pItem->hidden) continue;
+      *ppTail = pItem;
+      ppTail = &pItem->pNextDraw;
     }
-    return;
+    *ppTail = nullptr;
+    pCanvas->drawListValid = 1;
   }
-  VxlItem **ppTail = &pCanvas->pDrawList;
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
-    if (pItem->hidden) continue;
-    *ppTail = pItem;
-    ppTail = &pItem->pNextDraw;
-    VxlItemDraw(pCanvas, pItem);
-  }
-  *ppTail = nullptr;
-  pCanvas->drawListValid = 1;
+  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) VxlItemDraw(pCanvas, p);
 }
 
 /*
@@ -1482,7 +1480,7 @@ struct TransformContext {
 int transformSearchCb(ClientData clientData, VxlItem *pItem) {
   TransformContext *p = static_cast<TransformContext *>(clientData);
   for (int i = 0; i < pItem->nVertex; i++) VxlTransformApply(p->pTransform, &pItem->aVertex[i]);
-  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
   itemRedraw(p->pCanvas, pItem);
   return 0;
 }

@@ -38,6 +38,7 @@ struct VxlPolygonItem {
   int *aIdx;
   VxlTexImage *teximage;
   VxlTexCoords *texcoords;
+  VxlGeomLink link;
 };
 
 const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -271,6 +272,7 @@ void bindTexture(VxlPolygonItem *p) {
   }
   GLuint name;
   glGenTextures(1, &name);
+  if (pTex->glTexture == 0) VxlCountGlObjects(1);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, 4, pTex->width, pTex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -358,14 +360,99 @@ void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
   drawStateEnd(p);
 }
 
+/* ---------------------------------------------------------------------------------------
+ * The polygon's side of the geometry buffers: solid, opaque, untextured faces.
+ */
+
+VxlGeomLink *polygonLink(VxlItem *pItem) {
+  return &reinterpret_cast<VxlPolygonItem *>(pItem)->link;
+}
+
+int isBuffered(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  return p->style == POLYGON_SOLID && p->teximage == nullptr && !isTranslucent(p);
+}
+
+/* Same colour unlit; the same material lit (a face's normals travel in the buffer). */
+int isSameState(VxlItem *pA, VxlItem *pB) {
+  VxlPolygonItem *a = reinterpret_cast<VxlPolygonItem *>(pA);
+  VxlPolygonItem *b = reinterpret_cast<VxlPolygonItem *>(pB);
+  if (!isLit(a)) return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
+  return memcmp(&a->ambient.red, &b->ambient.red, 4 * sizeof(float)) == 0 &&
+         memcmp(&a->diffuse.red, &b->diffuse.red, 4 * sizeof(float)) == 0 &&
+         memcmp(&a->specular.red, &b->specular.red, 4 * sizeof(float)) == 0 &&
+         a->shininess == b->shininess;
+}
+
+/* Three vertices for every corner past the second of each face. */
+int polygonCount(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  return 3 * (p->nIdx - 2 * p->nFace);
+}
+
+/*
+ * polygonEmit --
+ *   Each face as the fan of triangles around its first corner, with the normals that
+ *   drawPrimitive gives the same corners when lit. Each triangle lists its corners as the
+ *   renderer does when it splits a GL_POLYGON, the first corner last: interpolation
+ *   follows that order to the last bit.
+ */
+void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (isLitNow && !(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
+  int r = 0;
+  for (int f = 0; f < p->nFace; f++) {
+    const float *fn = &p->aFaceNormal[3 * f];
+    int iStart = r;
+    for (; r < p->aFinalVertex[f]; r++) {
+      if (r - iStart < 2) continue;
+      int aCorner[3] = {r - 1, r, iStart};
+      for (int c : aCorner) {
+        int v = p->aIdx[c];
+        const VxlVertex &q = p->common.aVertex[v];
+        *aOut++ = q.x;
+        *aOut++ = q.y;
+        *aOut++ = q.z;
+        if (!isLitNow) continue;
+        float aN[3] = {fn[0], fn[1], fn[2]};
+        if (p->smooth) {
+          const float *n = &p->aVertexNormal[3 * v];
+          float sign = VxlDot(fn[0], fn[1], fn[2], n[0], n[1], n[2]) < 0 ? -1.0f : 1.0f;
+          for (int k = 0; k < 3; k++) aN[k] = sign * n[k];
+        }
+        for (float x : aN) *aOut++ = x;
+      }
+    }
+  }
+}
+
+void polygonState(VxlItem *pItem) {
+  drawState(reinterpret_cast<VxlPolygonItem *>(pItem));
+}
+
+void polygonStateEnd(VxlItem *pItem) {
+  drawStateEnd(reinterpret_cast<VxlPolygonItem *>(pItem));
+}
+
+const VxlGeomClass polygonGeom = {
+    polygonLink, isSameState, isBuffered, polygonCount, polygonEmit, polygonState, polygonStateEnd,
+};
+
 /*
  * polygonDraw --
- *   Opaque faces are drawn at once, under one setting of the item's state; each translucent
+ *   Solid, opaque, untextured faces are drawn from the geometry buffers (the item's own
+ *   part of them in a selection render, once they are current). Otherwise opaque faces
+ *   are drawn at once, under one setting of the item's state; each translucent
  *   face whose centre lies in front of the camera is deferred with the negated depth of its
  *   centre along the line of sight as its key.
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (!vxlReferenceDrawing && isBuffered(pItem) &&
+      (!pCanvas->isPicking || VxlGeomPickable(pItem, &polygonGeom))) {
+    VxlGeomDraw(pCanvas, pItem, &polygonGeom);
+    return;
+  }
   if (!isTranslucent(p)) {
     drawState(p);
     for (int f = 0; f < p->nFace; f++) drawPrimitive(p, f);
@@ -420,8 +507,13 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
   aCount[1] += p->nFace;
 }
 
+void polygonDelete(VxlItem *pItem) {
+  VxlGeomForget(pItem, &polygonGeom);
+  VxlFree(pItem);
+}
+
 const VxlItemType polygonType = {
-    "polygon",   nullptr,      nullptr,           polygonMultiCreate, nullptr,
+    "polygon",   nullptr,      nullptr,           polygonMultiCreate, polygonDelete,
     polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
     0,
 };

@@ -3,7 +3,7 @@
  *
  *   Guarded memory and the accounting of every resource the package holds. Blocks carry a
  *   head guard, their size and a tail guard, checked when the block is released, so that a
- *   write past the end or the release of a foreign pointer stops the program there. Five
+ *   write past the end or the release of a foreign pointer stops the program there. Six
  *   process-wide counters record what is held; the voxlane_alloc command reports them.
  */
 #include "vxlint.h"
@@ -13,7 +13,7 @@
 namespace {
 
 const char *const aResNames[] = {
-    "memory allocation", "tcl object reference", "GC", "pixmap", "xcolor", nullptr};
+    "memory allocation", "tcl object reference", "GC", "pixmap", "xcolor", "gl object", nullptr};
 
 /* Counts of the resources currently held, by kind; shared by every interpreter. */
 int aResCounts[RES_COUNT];
@@ -129,6 +129,10 @@ XColor *VxlAllocColorFromObj(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pObj)
 void VxlFreeColor(XColor *pColor) {
   aResCounts[RES_XCOLOR]--;
   Tk_FreeColor(pColor);
+}
+
+void VxlCountGlObjects(int n) {
+  aResCounts[RES_GLOBJECT] += n;
 }
 
 /*

@@ -1,0 +1,218 @@
+/*
+ * vxlgeom.cpp --
+ *
+ *   Geometry buffers: the faces of consecutive items of the draw list that share one GL
+ *   state (a run) live in one GL buffer object, drawn with one call. A run is built at the
+ *   first redraw after any of its items changed, or after the draw list around it changed,
+ *   and is reused by every redraw until then. Faces go in as the triangles of a fan around
+ *   their first corner, which is how the renderer decomposes a GL_POLYGON, so the pixels
+ *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face. Selection renders
+ *   draw each item's range of the buffer under its own name, so picks see the same
+ *   triangles. Also here: the warm-up draw that has the renderer compile its drawing
+ *   paths when a context is made.
+ */
+#include "vxlint.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+
+int vxlReferenceDrawing = 0;
+
+/*
+ * A run: the buffer of nMember items, which point to it through their links. nLive
+ * counts the links that still point here; the run goes when the last one leaves.
+ */
+struct VxlGeomRun {
+  GLuint buffer;
+  VxlContext *pContext; /* the context that owns buffer */
+  int nVertex;
+  int nMember;
+  int nLive;
+  int isLit;       /* vertices carry normals */
+  int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
+  int iFrame;      /* the full redraw that last drew the run */
+  int isStale;     /* a member has gone: never drawn again */
+  VxlItem *pFirst; /* its first member, whose state it draws with */
+  VxlWidget *pCanvas;
+};
+
+namespace {
+
+/* Releases the run's buffer (in its own context) and its record. */
+void runFree(VxlGeomRun *pRun) {
+  if (pRun->buffer != 0) {
+    /* A buffer whose context cannot be made current went with that context. */
+    if (VxlpMakeCurrentForRelease(pRun->pContext)) glDeleteBuffers(1, &pRun->buffer);
+    VxlCountGlObjects(-1);
+  }
+  VxlFree(pRun);
+}
+
+/* Takes the item's link off its run, releasing the run when nothing points to it. */
+void leaveRun(VxlGeomLink *pLink) {
+  VxlGeomRun *pRun = pLink->pRun;
+  if (pRun == nullptr) return;
+  pLink->pRun = nullptr;
+  assert(pRun->nLive > 0);
+  if (--pRun->nLive == 0) runFree(pRun);
+}
+
+int isLitNow(const VxlWidget *pCanvas) {
+  return pCanvas->nLight > 0;
+}
+
+/* Whether the item can join or stay in a run drawn now. */
+int isRunnable(VxlItem *pItem, const VxlGeomClass *pClass) {
+  return pItem->pType->xDraw != nullptr && !pItem->hidden && pClass->xBuffered(pItem);
+}
+
+/*
+ * runIsCurrent --
+ *   Whether the run can be drawn as it is, starting at pItem: made in the widget's
+ *   context under the same lighting and blending, and its members, unchanged, are pItem
+ *   and the items that follow it in the draw list, in order.
+ */
+int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
+  VxlWidget *pCanvas = pItem->pCanvas;
+  if (pRun->isStale || pRun->pFirst != pItem || pRun->pContext != pCanvas->context ||
+      pRun->isLit != isLitNow(pCanvas) || pRun->isAlpha != pCanvas->options.enablealpha) {
+    return 0;
+  }
+  VxlItem *q = pItem;
+  for (int i = 0; i < pRun->nMember; i++, q = q->pNextDraw) {
+    if (q == nullptr || !(q->flags & ITEMFLAG_BUFFER_VALID)) return 0;
+    if (q->pType != pItem->pType || !isRunnable(q, pClass)) return 0;
+    VxlGeomLink *pLink = pClass->xLink(q);
+    if (pLink->pRun != pRun || pLink->iMember != i) return 0;
+  }
+  return 1;
+}
+
+/*
+ * runBuild --
+ *   Makes a run of pItem and the items after it in the draw list that draw under the same
+ *   state, fills its buffer and links the members to it (each leaves its old run).
+ */
+VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
+  VxlWidget *pCanvas = pItem->pCanvas;
+  int isLit = isLitNow(pCanvas);
+  int nMember = 0, nVertex = 0;
+  for (VxlItem *q = pItem; q != nullptr; q = q->pNextDraw) {
+    if (q != pItem &&
+        (q->pType != pItem->pType || !isRunnable(q, pClass) || !pClass->xSameState(pItem, q))) {
+      break;
+    }
+    nMember++;
+    nVertex += pClass->xCount(q);
+  }
+  int nFloat = isLit ? 6 : 3;
+  VxlAllocGuard data(VxlAlloc(nVertex * nFloat * static_cast<int>(sizeof(float))));
+  float *aData = static_cast<float *>(data.z);
+  VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
+  memset(pRun, 0, sizeof(VxlGeomRun));
+  pRun->pContext = pCanvas->context;
+  pRun->nVertex = nVertex;
+  pRun->nMember = nMember;
+  pRun->isLit = isLit;
+  pRun->isAlpha = pCanvas->options.enablealpha;
+  pRun->iFrame = -1;
+  pRun->pFirst = pItem;
+  pRun->pCanvas = pCanvas;
+  VxlItem *q = pItem;
+  int iFirst = 0;
+  for (int i = 0; i < nMember; i++, q = q->pNextDraw) {
+    pClass->xEmit(q, isLit, aData + iFirst * nFloat);
+    VxlGeomLink *pLink = pClass->xLink(q);
+    leaveRun(pLink);
+    pLink->pRun = pRun;
+    pLink->iMember = i;
+    pLink->iFirst = iFirst;
+    pRun->nLive++;
+    q->flags |= ITEMFLAG_BUFFER_VALID;
+    iFirst += pClass->xCount(q);
+  }
+  assert(iFirst == nVertex);
+  glGenBuffers(1, &pRun->buffer);
+  VxlCountGlObjects(1);
+  glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nVertex) * nFloat * sizeof(float), aData,
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return pRun;
+}
+
+/* Draws nVertex vertices of the run's buffer from iFirst on, as triangles. */
+void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
+  if (nVertex <= 0) return;
+  int nStride = (pRun->isLit ? 6 : 3) * static_cast<int>(sizeof(float));
+  glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, nStride, nullptr);
+  if (pRun->isLit) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, nStride, reinterpret_cast<const void *>(3 * sizeof(float)));
+  }
+  glDrawArrays(GL_TRIANGLES, iFirst, nVertex);
+  if (pRun->isLit) glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+} /* namespace */
+
+/*
+ * VxlGeomDraw --
+ *   Draws a buffered item of the scene pass. Outside selection renders the item's run is
+ *   drawn whole when the item starts it (after the run was rebuilt if it is not current)
+ *   and skipped for the other members, which the same redraw has drawn already. A
+ *   selection render draws the item's own range of a current run, and an item whose run is
+ *   not current the straightforward way, through its type's reference drawing (the caller
+ *   does that when this returns 0).
+ */
+void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass) {
+  VxlGeomLink *pLink = pClass->xLink(pItem);
+  VxlGeomRun *pRun = pLink->pRun;
+  if (pCanvas->isPicking) {
+    /* The caller's reference path covers items without a current buffer; here only items
+     * whose run was drawn by the last full redraw, whose draw list is still valid. */
+    assert(pRun != nullptr && (pItem->flags & ITEMFLAG_BUFFER_VALID));
+    pClass->xState(pItem);
+    runDrawRange(pRun, pLink->iFirst, pClass->xCount(pItem));
+    pClass->xStateEnd(pItem);
+    return;
+  }
+  if (pRun != nullptr && pRun->iFrame == pCanvas->nFullRedraw && !pRun->isStale &&
+      (pItem->flags & ITEMFLAG_BUFFER_VALID)) {
+    return;
+  }
+  if (pRun == nullptr || !runIsCurrent(pRun, pItem, pClass)) pRun = runBuild(pItem, pClass);
+  pRun->iFrame = pCanvas->nFullRedraw;
+  pClass->xState(pItem);
+  runDrawRange(pRun, 0, pRun->nVertex);
+  pClass->xStateEnd(pItem);
+}
+
+/*
+ * VxlGeomPickable --
+ *   Whether a selection render can draw the item from its buffer: its run was built for
+ *   the widget's context and the item has not changed since.
+ */
+int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass) {
+  VxlGeomRun *pRun = pClass->xLink(pItem)->pRun;
+  return pRun != nullptr && !pRun->isStale && (pItem->flags & ITEMFLAG_BUFFER_VALID) &&
+         pRun->pContext == pItem->pCanvas->context && pRun->isLit == isLitNow(pItem->pCanvas);
+}
+
+/*
+ * VxlGeomForget --
+ *   The item is going: its run is never drawn again (its buffer no longer matches the draw
+ *   list) and goes with its last link.
+ */
+void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass) {
+  VxlGeomLink *pLink = pClass->xLink(pItem);
+  if (pLink->pRun != nullptr) pLink->pRun->isStale = 1;
+  leaveRun(pLink);
+}

@@ -1,0 +1,221 @@
+/*
+ * The fast drawing paths against the straightforward ones: every scene is drawn both
+ * ways (vxlReferenceDrawing 0 and 1) and the pictures must be the same byte for byte, and
+ * the viewport picks the same hits. Scenes change between redraws so that buffers and
+ * label textures are rebuilt, and the warm-up of a new context must leave no trace.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vxltest.h"
+
+namespace {
+
+/* Scene helpers shared by the cases: grids of faces with a gentle relief. */
+const char *const zProcs = R"tcl(
+proc vxlpGrid {n {x0 -1.0} {y0 -1.0} {size 2.0}} {
+    set faces {}
+    set d [expr {$size / $n}]
+    for {set i 0} {$i < $n} {incr i} {
+        for {set j 0} {$j < $n} {incr j} {
+            set x [expr {$x0 + $i * $d}]
+            set y [expr {$y0 + $j * $d}]
+            set z1 [expr {0.3 * sin($x * 2.1) * cos($y * 1.7)}]
+            set z2 [expr {0.3 * sin(($x + $d) * 2.1) * cos($y * 1.7)}]
+            set z3 [expr {0.3 * sin(($x + $d) * 2.1) * cos(($y + $d) * 1.7)}]
+            set z4 [expr {0.3 * sin($x * 2.1) * cos(($y + $d) * 1.7)}]
+            lappend faces [list $x $y $z1 [expr {$x + $d}] $y $z2 \
+                [expr {$x + $d}] [expr {$y + $d}] $z3 $x [expr {$y + $d}] $z4]
+        }
+    }
+    return $faces
+}
+# One small triangle item a cell, in colours that repeat every k items.
+proc vxlpTriangles {n k args} {
+    set colours {red green blue yellow white}
+    set ids {}
+    for {set i 0} {$i < $n} {incr i} {
+        set x [expr {-1.0 + 2.0 * ($i % 20) / 20}]
+        set y [expr {-1.0 + 2.0 * ($i / 20) / 20}]
+        set z [expr {0.1 * sin($i)}]
+        lappend ids [.w create polygon [list $x $y $z [expr {$x + 0.09}] $y 0 \
+            $x [expr {$y + 0.11}] [expr {-$z}]] \
+            -color [lindex $colours [expr {($i / $k) % 5}]] {*}$args]
+    }
+    return $ids
+}
+proc vxlpWidget {{mode none} {w 240} {h 180}} {
+    catch {destroy .w}
+    option add *Voxlane.saveunder $mode
+    voxlane .w -width $w -height $h -background {0.1 0.15 0.2} -cameralocation {0.3 0.4 3}
+    option clear
+    pack .w
+    update
+}
+)tcl";
+
+class DrawPathsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(vxlEval(zProcs), TCL_OK) << Tcl_GetStringResult(vxlTestInterp);
+  }
+  void TearDown() override {
+    vxlReferenceDrawing = 0;
+    vxlEval("catch {destroy .w}; catch {image delete vxlpPhoto}; update");
+  }
+
+  /* The widget's picture, drawn with the path chosen, as RGBA bytes. */
+  std::vector<unsigned char> picture(int isReference) {
+    vxlReferenceDrawing = isReference;
+    EXPECT_EQ(vxlEval("update; image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto"),
+              TCL_OK)
+        << Tcl_GetStringResult(vxlTestInterp);
+    Tk_PhotoHandle photo = Tk_FindPhoto(vxlTestInterp, "vxlpPhoto");
+    std::vector<unsigned char> aByte;
+    if (photo != nullptr) {
+      Tk_PhotoImageBlock block;
+      Tk_PhotoGetImage(photo, &block);
+      for (int y = 0; y < block.height; y++) {
+        for (int x = 0; x < block.width; x++) {
+          const unsigned char *p = block.pixelPtr + y * block.pitch + x * block.pixelSize;
+          for (int c = 0; c < 4; c++) aByte.push_back(p[block.offset[c]]);
+        }
+      }
+    }
+    vxlEval("image delete vxlpPhoto");
+    vxlReferenceDrawing = 0;
+    return aByte;
+  }
+
+  /* What viewport picks report over the whole window and a few smaller squares. */
+  std::string hits(int isReference) {
+    vxlReferenceDrawing = isReference;
+    std::string result;
+    vxlEval(
+        "set r {}; foreach v {{0,0,240,180} {120,90} {60,45,100,80} {200,30}} {"
+        "lappend r [lsort -integer [.w find viewport($v)]]}; set r",
+        &result);
+    vxlReferenceDrawing = 0;
+    return result;
+  }
+
+  /* Number of distinct colours in a picture: a scene must show more than its background. */
+  static int colours(const std::vector<unsigned char> &a) {
+    std::vector<unsigned int> seen;
+    for (size_t i = 0; i + 3 < a.size() && seen.size() < 3; i += 4) {
+      unsigned int c = a[i] << 16 | a[i + 1] << 8 | a[i + 2];
+      bool isNew = true;
+      for (unsigned int s : seen) isNew = isNew && s != c;
+      if (isNew) seen.push_back(c);
+    }
+    return static_cast<int>(seen.size());
+  }
+
+  /* Draws the current scene both ways, fast first (so its caches are used as built). */
+  void expectSame(const char *zWhat) {
+    std::vector<unsigned char> aFast = picture(0);
+    std::string fastHits = hits(0);
+    std::vector<unsigned char> aRef = picture(1);
+    std::string refHits = hits(1);
+    ASSERT_FALSE(aFast.empty()) << zWhat;
+    EXPECT_GE(colours(aRef), 2) << zWhat << ": the scene shows nothing";
+    ASSERT_EQ(aFast.size(), aRef.size()) << zWhat;
+    size_t nDiff = 0, iFirst = 0;
+    for (size_t i = 0; i < aFast.size(); i++) {
+      if (aFast[i] != aRef[i] && nDiff++ == 0) iFirst = i;
+    }
+    EXPECT_EQ(nDiff, 0u) << zWhat << ": first difference at byte " << iFirst << " (pixel "
+                         << iFirst / 4 << "): " << int(aFast[iFirst]) << " against "
+                         << int(aRef[iFirst]);
+    EXPECT_EQ(fastHits, refHits) << zWhat;
+  }
+
+  void run(const char *zScript) {
+    ASSERT_EQ(vxlEval(zScript), TCL_OK) << zScript << ": " << Tcl_GetStringResult(vxlTestInterp);
+  }
+};
+
+struct SceneCase {
+  const char *zName;
+  const char *zScene;  /* makes the widget and its items */
+  const char *zChange; /* then changes them (after a redraw of each kind), or null */
+};
+
+const SceneCase aSceneCase[] = {
+    {"flat unlit grid", "vxlpWidget; .w create polygon [vxlpGrid 12] -color {0.8 0.5 0.2}",
+     nullptr},
+    {"lit flat, one positional light",
+     "vxlpWidget; .w create polygon [vxlpGrid 12]; .w create light {1 1 3}", nullptr},
+    {"lit smooth, one directional light",
+     "vxlpWidget; .w create polygon [vxlpGrid 12] -smooth 1 -diffuse {0.9 0.6 0.3 1}"
+     " -specular {1 1 1 1} -shininess 30; .w create light {1 2 3} -horizon 1",
+     nullptr},
+    {"lit smooth, several lights",
+     "vxlpWidget; .w create polygon [vxlpGrid 10] -smooth 1;"
+     ".w create light {2 0 2} -diffuse {1 0 0 1}; .w create light {-2 0 2} -horizon 1"
+     " -diffuse {0 1 0 1}; .w create light {0 2 1} -diffuse {0 0 1 1}",
+     nullptr},
+    {"quads, pentagons and a degenerate face",
+     "vxlpWidget; .w create polygon {-1 -1 0 0 -1 0 0.3 0 0.2 -0.2 0.4 0.1 -1.1 0 0}"
+     " {0 0 0 1 0 0 1 1 0.5 0 1 0} {0.2 -0.5 0 0.4 -0.5 0 0.6 -0.5 0} -color orange",
+     nullptr},
+    {"many one-triangle items, colours in long runs", "vxlpWidget; vxlpTriangles 400 37", nullptr},
+    {"many one-triangle items, every item another colour", "vxlpWidget; vxlpTriangles 400 1",
+     nullptr},
+    {"many lit items sharing materials",
+     "vxlpWidget; vxlpTriangles 300 50 -smooth 1; .w create light {0 0 4}", nullptr},
+    {"hidden items in a run",
+     "vxlpWidget; set ids [vxlpTriangles 200 200]; foreach i [lrange $ids 10 60] {"
+     ".w itemconfigure $i -hidden 1}",
+     nullptr},
+    {"colour change of one item between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w itemconfigure [lindex $ids 77] -color magenta"},
+    {"coords of one item between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w coords [lindex $ids 20] {-0.5 -0.5 0.5 0.5 -0.5 0.5 0 0.6 0}"},
+    {"transform of some items between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w addtag moved [lindex $ids 5]; .w addtag moved [lindex $ids 150];"
+     ".w transform moved {move 0.1 0.2 0.3}"},
+    {"items deleted and created between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w delete [lindex $ids 3]; .w delete [lindex $ids 100]; vxlpTriangles 30 10"},
+    {"a light added between redraws", "vxlpWidget; vxlpTriangles 100 20 -smooth 1",
+     ".w create light {0 1 3}"},
+    {"the widget resized", "vxlpWidget; .w create polygon [vxlpGrid 8] -color cyan",
+     ".w configure -width 180 -height 200"},
+    {"mixed opaque and translucent",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [vxlpGrid 6]"
+     " -color {1 0 0 1}; .w create polygon [vxlpGrid 6 -0.5 -0.5 1.2] -color {0 1 0 0.5};"
+     " vxlpTriangles 60 10",
+     ".w configure -enablealpha 0"},
+    {"outline and textured faces among solid ones",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 8"
+     " -height 8; vxlpTex put {{red blue} {green yellow}} -to 0 0 8 8;"
+     " vxlpTriangles 60 20; .w create polygon [vxlpGrid 4] -style outline -color white;"
+     " .w create polygon [vxlpGrid 3 -0.3 -0.3 0.6] -teximage vxlpTex; vxlpTriangles 60 30",
+     nullptr},
+    {"lines and points among faces",
+     "vxlpWidget; vxlpTriangles 60 20; .w create line {-1 -1 0 1 1 0} {0 -1 0 0 1 0.5}"
+     " -color yellow -width 2; .w create point {0.5 0.5 0 -0.5 0.3 0 0.1 0.1 0.1}"
+     " -width 3 -color red; vxlpTriangles 30 30",
+     nullptr},
+    {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
+     nullptr},
+    {"pixmap mode all",
+     "vxlpWidget all; vxlpTriangles 200 40 -smooth 1; .w create light {0 0 3};"
+     " .w create text {50 40} -text pix",
+     nullptr},
+};
+
+TEST_F(DrawPathsTest, ScenesDrawTheSamePicturesAndHitsBothWays) {
+  for (const SceneCase &c : aSceneCase) {
+    run(c.zScene);
+    expectSame(c.zName);
+    if (c.zChange != nullptr) {
+      run(c.zChange);
+      expectSame((std::string(c.zName) + ", after the change").c_str());
+    }
+  }
+}
+
+} /* namespace */
