@@ -35,8 +35,10 @@ struct VxlGeomRun {
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the full redraw that last drew the run */
   int isStale;     /* a member has gone: never drawn again */
-  VxlItem *pFirst; /* its first member, whose state it draws with */
-  VxlWidget *pCanvas;
+  VxlItem *pFirst;  /* its first member, whose state it draws with */
+  VxlItem *pAfter;  /* the item after its last member in the draw list */
+  int nDrawList;    /* the widget's counts of draw lists and item changes when the */
+  int nItemChange;  /* members were last seen in place and unchanged */
 };
 
 namespace {
@@ -81,6 +83,10 @@ int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
       pRun->isLit != isLitNow(pCanvas) || pRun->isAlpha != pCanvas->options.enablealpha) {
     return 0;
   }
+  /* Neither the draw list nor any item has changed since the members were seen. */
+  if (pRun->nDrawList == pCanvas->nDrawList && pRun->nItemChange == pCanvas->nItemChange) {
+    return 1;
+  }
   VxlItem *q = pItem;
   for (int i = 0; i < pRun->nMember; i++, q = q->pNextDraw) {
     if (q == nullptr || !(q->flags & ITEMFLAG_BUFFER_VALID)) return 0;
@@ -88,6 +94,9 @@ int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
     VxlGeomLink *pLink = pClass->xLink(q);
     if (pLink->pRun != pRun || pLink->iMember != i) return 0;
   }
+  pRun->pAfter = q;
+  pRun->nDrawList = pCanvas->nDrawList;
+  pRun->nItemChange = pCanvas->nItemChange;
   return 1;
 }
 
@@ -120,7 +129,6 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   pRun->isAlpha = pCanvas->options.enablealpha;
   pRun->iFrame = -1;
   pRun->pFirst = pItem;
-  pRun->pCanvas = pCanvas;
   VxlItem *q = pItem;
   int iFirst = 0;
   for (int i = 0; i < nMember; i++, q = q->pNextDraw) {
@@ -135,6 +143,9 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
     iFirst += pClass->xCount(q);
   }
   assert(iFirst == nVertex);
+  pRun->pAfter = q;
+  pRun->nDrawList = pCanvas->nDrawList;
+  pRun->nItemChange = pCanvas->nItemChange;
   glGenBuffers(1, &pRun->buffer);
   VxlCountGlObjects(1);
   glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
@@ -166,8 +177,8 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
 /*
  * VxlGeomDraw --
  *   Draws a buffered item of the scene pass. Outside selection renders the item's run is
- *   drawn whole when the item starts it (after the run was rebuilt if it is not current)
- *   and skipped for the other members, which the same redraw has drawn already. A
+ *   drawn whole when the item starts it (after the run was rebuilt if it is not current),
+ *   and the scene pass goes on after the run's last member. A
  *   selection render draws the item's own range of a current run, and an item whose run is
  *   not current the straightforward way, through its type's reference drawing (the caller
  *   does that when this returns 0).
@@ -193,6 +204,7 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
   pClass->xState(pItem);
   runDrawRange(pRun, 0, pRun->nVertex);
   pClass->xStateEnd(pItem);
+  pCanvas->pDrawNext = pRun->pAfter;
 }
 
 /*

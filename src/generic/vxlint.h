@@ -300,6 +300,10 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   int iCallback;   /* while deferred requests run: the next one to run (a request may
                     * draw the ones after it as well and move this on) */
+  int nDrawList;   /* times the draw list was made */
+  int nItemChange; /* item changes that made some cache of an item stale */
+  VxlItem *pDrawNext; /* while the scene pass runs: the next item it draws (an item may
+                       * draw the ones after it as well and move this on) */
 
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
@@ -384,6 +388,7 @@ int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 void VxlItemDelete(VxlItem *pItem);
 int VxlItemIsOverlay(const VxlItem *pItem);
+void VxlItemChanged(VxlItem *pItem, unsigned int flags);
 
 /* Item type accessors. */
 const VxlItemType *Vxl2dLine();

@@ -64,7 +64,8 @@ void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
       isOutsidePick(pCanvas->pPickProjection, pItem)) {
     return;
   }
-  glLoadName(pItem->iId);
+  /* Names matter only to selection renders; outside them OpenGL ignores them. */
+  if (pCanvas->isPicking) glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }
 
@@ -100,7 +101,7 @@ void VxlItemDrawDoCallbacks(VxlWidget *pCanvas) {
   }
   for (int i = 0; i < pCanvas->nCallback; i++) {
     VxlDrawCallback *p = &pCanvas->aCallback[i];
-    glLoadName(p->pItem->iId);
+    if (pCanvas->isPicking) glLoadName(p->pItem->iId);
     p->xCallback(p->pItem, p->clientData);
   }
   pCanvas->nCallback = 0;
@@ -117,7 +118,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
   for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
     VxlItem *pItem = p->pItem;
     if (pItem->pType->xDraw == nullptr || pItem->hidden) continue;
-    glLoadName(pItem->iId);
+    if (pCanvas->isPicking) glLoadName(pItem->iId);
     pItem->pType->xDraw(pCanvas, pItem);
   }
   VxlItemDrawDoCallbacks(pCanvas);
@@ -339,7 +340,7 @@ int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *c
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
                          pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin, nullptr,
                          nullptr);
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
+  VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
   return rc;
 }
 
@@ -349,8 +350,19 @@ void VxlItemConfigureCommit(VxlItem *pItem) {
   Tk_FreeSavedOptions(pItem->pSavedOptions);
   VxlFree(pItem->pSavedOptions);
   pItem->pSavedOptions = nullptr;
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SAVEDOPTIONS_VALID | ITEMFLAG_BITMAP_VALID |
-                    ITEMFLAG_BUFFER_VALID);
+  pItem->flags &= ~ITEMFLAG_SAVEDOPTIONS_VALID;
+  VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
+}
+
+/*
+ * VxlItemChanged --
+ *   The item's positions or options have changed: the caches named by flags are stale,
+ *   and the widget counts the change, so that caches spanning several items (the
+ *   geometry buffers' runs) know to look at their items again.
+ */
+void VxlItemChanged(VxlItem *pItem, unsigned int flags) {
+  pItem->flags &= ~flags;
+  pItem->pCanvas->nItemChange++;
 }
 
 /* Puts the previous option values back. */

@@ -435,8 +435,12 @@ void drawItems3d(VxlWidget *pCanvas) {
     }
     *ppTail = nullptr;
     pCanvas->drawListValid = 1;
+    pCanvas->nDrawList++;
   }
-  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) VxlItemDraw(pCanvas, p);
+  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = pCanvas->pDrawNext) {
+    pCanvas->pDrawNext = p->pNextDraw;
+    VxlItemDraw(pCanvas, p);
+  }
 }
 
 /*
@@ -1480,7 +1484,7 @@ struct TransformContext {
 int transformSearchCb(ClientData clientData, VxlItem *pItem) {
   TransformContext *p = static_cast<TransformContext *>(clientData);
   for (int i = 0; i < pItem->nVertex; i++) VxlTransformApply(p->pTransform, &pItem->aVertex[i]);
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
+  VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
   itemRedraw(p->pCanvas, pItem);
   return 0;
 }
