@@ -35,10 +35,10 @@ struct VxlGeomRun {
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the full redraw that last drew the run */
   int isStale;     /* a member has gone: never drawn again */
-  VxlItem *pFirst;  /* its first member, whose state it draws with */
-  VxlItem *pAfter;  /* the item after its last member in the draw list */
-  int nDrawList;    /* the widget's counts of draw lists and item changes when the */
-  int nItemChange;  /* members were last seen in place and unchanged */
+  VxlItem *pFirst; /* its first member, whose state it draws with */
+  VxlItem *pAfter; /* the item after its last member in the draw list */
+  int nDrawList;   /* the widget's counts of draw lists and item changes when the */
+  int nItemChange; /* members were last seen in place and unchanged */
 };
 
 namespace {
@@ -227,4 +227,111 @@ void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlGeomLink *pLink = pClass->xLink(pItem);
   if (pLink->pRun != nullptr) pLink->pRun->isStale = 1;
   leaveRun(pLink);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The warm-up.
+ */
+
+namespace {
+
+/* Draws the three vertices of a buffer as one triangle: they are equal, so it has no area
+ * and no pixel; lit, with a light of the kind given (positional or at the horizon). */
+void warmTriangle(int eLight, int isAlpha) {
+  if (isAlpha) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  if (eLight > 0) {
+    glEnable(GL_LIGHTING);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    glEnable(GL_LIGHT0);
+    float aPosition[4] = {0.0f, 0.0f, 1.0f, eLight == 2 ? 0.0f : 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, aPosition);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 6 * sizeof(float), reinterpret_cast<const void *>(3 * sizeof(float)));
+  } else {
+    glDisable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  }
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, (eLight > 0 ? 6 : 3) * sizeof(float), nullptr);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisable(GL_LIGHTING);
+}
+
+} /* namespace */
+
+/*
+ * VxlGeomWarmUp --
+ *   Has the renderer compile the drawing paths that a redraw and a pick use most (faces
+ *   from buffers, unlit, lit by either kind of light, blended or not; a selection render;
+ *   the overlay's quads and labels) while the context is new, so that the first redraw
+ *   and the first pick do not pay for it. Every primitive has no area or lies outside the
+ *   view: nothing is drawn and nothing is hit. The GL state is left as it was.
+ */
+void VxlGeomWarmUp(VxlWidget *pCanvas) {
+  if (!VxlpMakeCurrent(pCanvas->context)) return;
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  glEnable(GL_DEPTH_TEST);
+  glShadeModel(GL_SMOOTH);
+  const float aData[18] = {0};
+  GLuint buffer;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(aData), aData, GL_STATIC_DRAW);
+  for (int eLight = 0; eLight < 3; eLight++) warmTriangle(eLight, 0);
+  warmTriangle(0, 1);
+  GLuint aHit[64];
+  glSelectBuffer(64, aHit);
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  glPushName(0);
+  warmTriangle(0, 0);
+  glRenderMode(GL_RENDER);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &buffer);
+
+  /* The overlay: without depth testing, a filled polygon and a blended alpha-textured
+   * quad, both outside the view. */
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBegin(GL_POLYGON);
+  glVertex2f(2.0f, 2.0f);
+  glVertex2f(3.0f, 2.0f);
+  glVertex2f(3.0f, 3.0f);
+  glEnd();
+  GLuint texture;
+  unsigned char texel = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, 1, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, &texel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(2.0f, 2.0f);
+  glTexCoord2f(1, 0);
+  glVertex2f(3.0f, 2.0f);
+  glTexCoord2f(1, 1);
+  glVertex2f(3.0f, 3.0f);
+  glTexCoord2f(0, 1);
+  glVertex2f(2.0f, 3.0f);
+  glEnd();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+  glFinish();
+  glPopClientAttrib();
+  glPopAttrib();
 }

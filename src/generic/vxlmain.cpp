@@ -137,6 +137,12 @@ void createContext(VxlWidget *pCanvas, int isReported) {
   if (pCanvas->context == nullptr && isReported) {
     Tcl_SetResult(pCanvas->interp, const_cast<char *>(zError), TCL_STATIC);
   }
+  if (pCanvas->context != nullptr) {
+    /* While the window is new and not shown: the swap after the warm-up makes the GL
+     * binding take the window's size again at the first frame. */
+    VxlGeomWarmUp(pCanvas);
+    VxlpSwapBuffers(pCanvas->context);
+  }
 }
 
 /*

@@ -6,6 +6,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <string>
 #include <vector>
 
@@ -216,6 +218,57 @@ TEST_F(DrawPathsTest, ScenesDrawTheSamePicturesAndHitsBothWays) {
       expectSame((std::string(c.zName) + ", after the change").c_str());
     }
   }
+}
+
+} /* namespace */
+
+namespace {
+
+/* The warm-up of a new context leaves no pixel, no hit and no changed GL state behind. */
+TEST_F(DrawPathsTest, TheWarmUpDrawsNothingHitsNothingAndKeepsTheState) {
+  run("vxlpWidget");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  ASSERT_NE(pCanvas->context, nullptr);
+  /* Whatever the first frame shows is the background: 0.1 0.15 0.2. */
+  std::vector<unsigned char> a = picture(0);
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(colours(a), 1);
+  EXPECT_EQ(int(a[0]), 26);
+  EXPECT_EQ(int(a[1]), 38);
+  EXPECT_EQ(int(a[2]), 51);
+  std::string result;
+  EXPECT_EQ(hits(0), "{} {} {} {}");
+  /* Run the warm-up once more on the drawn widget: nothing that GL keeps has moved. */
+  ASSERT_TRUE(VxlpMakeCurrent(pCanvas->context));
+  struct {
+    GLenum eWhat;
+    GLint iValue;
+  } aState[] = {{GL_BLEND, 0},           {GL_LIGHTING, 0},           {GL_TEXTURE_2D, 0},
+                {GL_DEPTH_WRITEMASK, 1}, {GL_TEXTURE_BINDING_2D, 0}, {GL_ARRAY_BUFFER_BINDING, 0},
+                {GL_VERTEX_ARRAY, 0},    {GL_NORMAL_ARRAY, 0},       {GL_RENDER_MODE, GL_RENDER}};
+  GLint aBefore[9];
+  for (int i = 0; i < 9; i++) glGetIntegerv(aState[i].eWhat, &aBefore[i]);
+  int nGl = VxlResCount(RES_GLOBJECT);
+  /* What the frame buffer holds is what it held before. */
+  int w = Tk_Width(pCanvas->tkwin), h = Tk_Height(pCanvas->tkwin);
+  std::vector<unsigned char> aBack(4 * w * h), aBackAfter(4 * w * h);
+  glClearColor(0.5f, 0.25f, 0.75f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, aBack.data());
+  VxlGeomWarmUp(pCanvas);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, aBackAfter.data());
+  EXPECT_TRUE(aBack == aBackAfter);
+  for (int i = 0; i < 9; i++) {
+    GLint iNow;
+    glGetIntegerv(aState[i].eWhat, &iNow);
+    EXPECT_EQ(iNow, aBefore[i]) << "state " << i;
+  }
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  std::vector<unsigned char> b = picture(0);
+  EXPECT_EQ(a, b);
 }
 
 } /* namespace */
