@@ -152,6 +152,8 @@ struct VxlTableCache {
 };
 Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
 extern const Tk_ObjCustomOption colorOption;
+/* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
+extern const Tk_ObjCustomOption vertexOption;
 
 /*
  * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
@@ -410,9 +412,31 @@ int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
 /* Widget core (vxlmain.cpp). */
 extern "C" int Voxlane_Init(Tcl_Interp *interp);
 extern "C" int Voxlane_SafeInit(Tcl_Interp *interp);
-void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
+Tcl_ObjCmdProc VxlWidgetConfigure;
+Tcl_ObjCmdProc VxlWidgetCget;
 int VxlDrawLights(VxlWidget *pCanvas);
+
+/* Drawing (vxldraw.cpp). */
+void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
+void VxlDrawIdleProc(ClientData clientData);
+void VxlDrawServe(VxlWidget *pCanvas);
+void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback);
 void VxlDrawNow(VxlWidget *pCanvas);
+
+/* The widget command and the item subcommands (vxlcmd.cpp). */
+Tcl_ObjCmdProc VxlWidgetCommand;
+
+/* The query subcommands (vxlquery.cpp). */
+Tcl_ObjCmdProc VxlWidgetFind;
+Tcl_ObjCmdProc VxlWidgetBbox;
+Tcl_ObjCmdProc VxlWidgetBoundingsphere;
+Tcl_ObjCmdProc VxlWidgetStatistics;
+Tcl_ObjCmdProc VxlWidgetSegment;
+Tcl_ObjCmdProc VxlWidgetProjection;
+
+/* ::voxlane::snapshot (vxlsnapshot.cpp) and ::voxlane::transform (vxltransform.cpp). */
+Tcl_ObjCmdProc VxlSnapshotCommand;
+Tcl_ObjCmdProc VxlTransformCommand;
 
 /*
  * The platform layer (src/unix/vxlunixgl.cpp). These are the only functions that choose GL
@@ -451,5 +475,20 @@ void VxlpCopyArea(Tk_Window tkwin, Pixmap pixmap, GC gc, int width, int height);
 void VxlpDestroyContext(VxlContext *pContext);
 int VxlpIsCurrent(VxlContext *pContext);
 int VxlpMakeCurrentForRelease(VxlContext *pContext);
+
+/*
+ * The platform's images (src/unix/vxlunixpixel.cpp).
+ *
+ * VxlpRgbaToPixmap   Writes top-down RGBA rows into a pixmap of the window's visual.
+ * VxlpPixmapToRgba   Reads a pixmap of the window's visual as top-down RGBA rows, opaque;
+ *                    returns 0 when the server gives no image.
+ * VxlpImagePixel     The pixel value at (x, y) of an image read with XGetImage.
+ * VxlpDestroyImage   Releases an image read with XGetImage.
+ */
+void VxlpRgbaToPixmap(Tk_Window tkwin, Pixmap pixmap, const unsigned char *aRgba, int width,
+                      int height);
+int VxlpPixmapToRgba(Tk_Window tkwin, Pixmap pixmap, int width, int height, unsigned char *aRgba);
+unsigned long VxlpImagePixel(XImage *pImage, int x, int y);
+void VxlpDestroyImage(XImage *pImage);
 
 #endif /* VXLINT_H */

@@ -11,7 +11,6 @@
 #include "vxlint.h"
 
 #include <GL/gl.h>
-#include <X11/Xutil.h>
 
 #include <cstddef>
 #include <cstring>
@@ -189,7 +188,7 @@ void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
     XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
     assert(pImage);
     VxlTextCreateBitmap(p->aBitmap, pImage, w, h);
-    XDestroyImage(pImage);
+    VxlpDestroyImage(pImage);
     VxlFreePixmap(display, pix);
   }
   p->common.flags |= ITEMFLAG_BITMAP_VALID;
@@ -267,7 +266,7 @@ const VxlItemType *VxlText() {
  *   for black, from the sum of its 8-bit red, green and blue.
  */
 int VxlPixelToBit(XImage *pImage, int x, int y) {
-  unsigned long p = XGetPixel(pImage, x, y);
+  unsigned long p = VxlpImagePixel(pImage, x, y);
   int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
   return (196608 - 256 * (r + g + b)) / 49152;
 }
