@@ -309,7 +309,7 @@ struct VxlTag {
                           * removing a link needs no lookup by name */
 };
 
-/* Tags (vxlsearch.cpp). */
+/* Tags (vxltag.cpp). */
 int VxlIsLegalTagName(const char *zName);
 int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
@@ -394,7 +394,7 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
 
-/* Overlay drawing (vxlrectangle.cpp). */
+/* Overlay drawing (vxloverlay.cpp). */
 int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
 void VxlLoadOverlayProjection(VxlWidget *pCanvas);
