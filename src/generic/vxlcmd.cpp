@@ -42,8 +42,7 @@ int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc,
 /* Removes an item's tags and table entry, then the item. */
 void deleteItem(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
-  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
-      &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(pItem->iId)));
+  Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, pItem->iId);
   assert(pEntry && Tcl_GetHashValue(pEntry) == pItem);
   Tcl_DeleteHashEntry(pEntry);
   VxlItemDelete(pItem);
@@ -106,8 +105,7 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     int iId = pItem->iId;
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);
-    Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->itemTable,
-                                              reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+    Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, iId);
     assert(pEntry);
     Tcl_SetHashValue(pEntry, pNew);
     pNew->iId = iId;

@@ -372,6 +372,8 @@ int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 void VxlItemDelete(VxlItem *pItem);
 int VxlItemIsOverlay(const VxlItem *pItem);
+Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId);
+VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId);
 
 /* Item type accessors. */
 const VxlItemType *Vxl2dLine();
@@ -403,6 +405,24 @@ void VxlUnloadOverlayProjection();
 /* Projections (vxltransform.cpp) and the camera (vxlcamera.cpp). */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);
 VxlTransform *VxlTransformOverview(VxlWidget *pCanvas);
+
+/*
+ * VxlProjectToWindow --
+ *   The window position (fractional pixels from the top-left) of the world point (x, y, z)
+ *   under a projection from VxlTransformProjection, for a window of width x height pixels.
+ *   The type of the coordinates sets the precision: the items' float vertices project in
+ *   float, as the drawing does; the double numbers that a script gives project in double.
+ */
+template <typename Real>
+inline void VxlProjectToWindow(const VxlTransform *pProjection, Real x, Real y, Real z,
+                               double width, double height, double *pX, double *pY) {
+  const float *m = pProjection->m;
+  Real w = m[12] * x + m[13] * y + m[14] * z + m[15];
+  Real xd = (m[0] * x + m[1] * y + m[2] * z + m[3]) / w;
+  Real yd = (m[4] * x + m[5] * y + m[6] * z + m[7]) / w;
+  *pX = (xd + 1.0) * 0.5 * width;
+  *pY = (yd + 1.0) * 0.5 * height;
+}
 void VxlDrawCamera(VxlWidget *pCanvas);
 VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript);
 int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float *pRadius,

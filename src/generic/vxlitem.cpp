@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -510,4 +511,20 @@ void VxlItemDelete(VxlItem *pItem) {
   } else {
     VxlFree(pItem);
   }
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The item table: a widget's items by id.
+ */
+
+/* The item table's entry for the id, or null when no item has it. */
+Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId) {
+  return Tcl_FindHashEntry(&pCanvas->itemTable,
+                           reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+}
+
+/* The item with the id, or null when there is none. */
+VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId) {
+  Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, iId);
+  return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
 }

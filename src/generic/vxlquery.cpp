@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -114,10 +113,11 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
   BboxContext *p = static_cast<BboxContext *>(clientData);
   if (pItem->pType->xDraw == nullptr || VxlItemIsOverlay(pItem)) return 0;
   for (int i = 0; i < pItem->nVertex; i++) {
-    VxlVertex v = pItem->aVertex[i];
-    VxlTransformApply(p->pProjection, &v);
-    int x = VxlPixel(p->width * (v.x + 1.0) * 0.5);
-    int y = VxlPixel(p->height * (v.y + 1.0) * 0.5);
+    const VxlVertex &v = pItem->aVertex[i];
+    double xw, yw;
+    VxlProjectToWindow(p->pProjection, v.x, v.y, v.z, p->width, p->height, &xw, &yw);
+    int x = VxlPixel(xw);
+    int y = VxlPixel(yw);
     if (!p->isFound) {
       p->xmin = p->xmax = x;
       p->ymin = p->ymax = y;
@@ -230,13 +230,11 @@ int VxlWidgetSegment(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Ob
       Tcl_GetIntFromObj(interp, objv[4], &y) != TCL_OK) {
     return TCL_ERROR;
   }
-  Tcl_HashEntry *pEntry =
-      Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
-  if (pEntry == nullptr) {
+  VxlItem *pItem = VxlItemWithId(pCanvas, iId);
+  if (pItem == nullptr) {
     Tcl_AppendResult(interp, "no such item", (char *)nullptr);
     return TCL_ERROR;
   }
-  VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
   double value = pItem->pType->xSegment != nullptr ? pItem->pType->xSegment(pItem, x, y) : 0.0;
   Tcl_SetObjResult(interp, Tcl_NewDoubleObj(value));
   return TCL_OK;
@@ -302,9 +300,10 @@ int VxlWidgetProjection(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_AppendResult(interp, "zero size canvas", (char *)nullptr);
     return TCL_ERROR;
   }
-  double m[16];
-  for (int i = 0; i < 16; i++) m[i] = pProjection->m[i];
+  VxlTransform t = *pProjection;
   VxlTransformDelete(pProjection);
+  double m[16];
+  for (int i = 0; i < 16; i++) m[i] = t.m[i];
   double width = Tk_Width(pCanvas->tkwin);
   double height = Tk_Height(pCanvas->tkwin);
 
@@ -312,12 +311,10 @@ int VxlWidgetProjection(ClientData clientData, Tcl_Interp *interp, int objc,
   if (objc == 2) {
     for (int i = 0; i < 16; i++) Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(m[i]));
   } else if (objc == 5) {
-    double x = aArg[0], y = aArg[1], z = aArg[2];
-    double w = m[12] * x + m[13] * y + m[14] * z + m[15];
-    double yd = (m[4] * x + m[5] * y + m[6] * z + m[7]) / w;
-    double xd = (m[0] * x + m[1] * y + m[2] * z + m[3]) / w;
-    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj((xd * 0.5 + 0.5) * width));
-    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj((yd * 0.5 + 0.5) * height));
+    double xw, yw;
+    VxlProjectToWindow(&t, aArg[0], aArg[1], aArg[2], width, height, &xw, &yw);
+    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(xw));
+    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(yw));
   } else {
     if (width <= 0 || height <= 0) {
       Tcl_DecrRefCount(pResult);

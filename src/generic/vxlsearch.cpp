@@ -11,7 +11,6 @@
 #include <GL/gl.h>
 
 #include <cctype>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -351,6 +350,25 @@ int itemHasTag(const VxlItem *pItem, const char *z, int n) {
 }
 
 /*
+ * forEachHit --
+ *   Walks the hit records of an evaluated viewport node in drawing order (each record is
+ *   a name count, two depths, then the names) and calls xVisit with every name, an item
+ *   id, until it returns non-zero. Returns 1 when the walk was stopped, else 0.
+ */
+template <typename Visit>
+int forEachHit(const VxlExpr *e, Visit xVisit) {
+  const GLuint *p = e->aHits;
+  for (int i = 0; i < e->n; i++) {
+    GLuint nName = p[0];
+    for (GLuint k = 0; k < nName; k++) {
+      if (xVisit(static_cast<int>(p[3 + k]))) return 1;
+    }
+    p += 3 + nName;
+  }
+  return 0;
+}
+
+/*
  * viewportEval --
  *   Draws the widget once in OpenGL selection mode, narrowed to the node's rectangle, and
  *   keeps the hits in the node (the buffer doubles until they fit; the widget remembers the
@@ -394,15 +412,7 @@ int viewportEval(VxlWidget *pCanvas, VxlExpr *e, const VxlItem *pItem) {
     e->n = nHit;
   }
   if (pItem == nullptr) return 0;
-  const GLuint *p = e->aHits;
-  for (int i = 0; i < e->n; i++) {
-    GLuint nName = p[0];
-    for (GLuint k = 0; k < nName; k++) {
-      if (static_cast<int>(p[3 + k]) == pItem->iId) return 1;
-    }
-    p += 3 + nName;
-  }
-  return 0;
+  return forEachHit(e, [pItem](int iId) { return iId == pItem->iId; });
 }
 
 /* Whether the item matches the compiled expression under e. */
@@ -556,12 +566,6 @@ struct SearchRun {
   }
 };
 
-VxlItem *itemWithId(VxlWidget *pCanvas, int iId) {
-  Tcl_HashEntry *pEntry =
-      Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
-  return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
-}
-
 void searchTag(VxlWidget *pCanvas, SearchRun &run) {
   char zLocal[32];
   const char *zName;
@@ -609,15 +613,10 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
   VxlExpr *e = run.pIndex;
   viewportEval(pCanvas, e, nullptr);
   assert(e->aHits);
-  const GLuint *p = e->aHits;
-  for (int i = 0; i < e->n; i++) {
-    GLuint nName = p[0];
-    for (GLuint k = 0; k < nName; k++) {
-      VxlItem *pItem = itemWithId(pCanvas, static_cast<int>(p[3 + k]));
-      if (pItem != nullptr && run.matches(pItem) && run.callBack(pItem)) return;
-    }
-    p += 3 + nName;
-  }
+  forEachHit(e, [pCanvas, &run](int iId) {
+    VxlItem *pItem = VxlItemWithId(pCanvas, iId);
+    return pItem != nullptr && run.matches(pItem) && run.callBack(pItem);
+  });
 }
 
 } /* namespace */
@@ -647,7 +646,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
         if (run.matches(pItem) && run.callBack(pItem)) break;
       }
     } else if (run.pIndex->eType == EXPR_ID) {
-      VxlItem *pItem = itemWithId(pCanvas, run.pIndex->n);
+      VxlItem *pItem = VxlItemWithId(pCanvas, run.pIndex->n);
       if (pItem != nullptr && run.matches(pItem)) run.callBack(pItem);
     } else if (run.pIndex->eType == EXPR_TAG) {
       searchTag(pCanvas, run);
