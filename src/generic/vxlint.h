@@ -217,17 +217,26 @@ struct VxlOverlay {
  * xMultiCreate is present.
  */
 struct VxlItemType {
-  const char *zName;
+  const char *zName; /* the type's name, as type and type() know it */
+  /* The node that keeps the item on the overlay list; null for 3-D types. */
   VxlOverlay *(*xOverlay)(VxlItem *pItem);
+  /* Makes the record from one coordinate list, or leaves a message and returns null. */
   VxlItem *(*xCreate)(VxlWidget *pCanvas, Tcl_Obj *pCoords);
+  /* Makes the record from nList coordinate lists, or leaves a message and returns null. */
   VxlItem *(*xMultiCreate)(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList);
+  /* Releases the record and what it owns; null when VxlFree of the record is enough. */
   void (*xDelete)(VxlItem *pItem);
+  /* Draws the item, or registers a deferred request; null for types that draw nothing. */
   void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem);
+  /* The type's option table in the interpreter. */
   Tk_OptionTable (*xTable)(Tcl_Interp *interp);
+  /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
   void (*xStatistics)(VxlItem *pItem, int *aCount);
+  /* Puts the coordinates into the new, empty list; null for a flat x y z list. */
   void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
+  /* Where window point (x, y) lies along the item; null for types that do not answer. */
   double (*xSegment)(VxlItem *pItem, int x, int y);
-  int variant;
+  int variant; /* tells apart the types that share one record and its code */
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */

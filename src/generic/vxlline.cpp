@@ -212,13 +212,31 @@ double lineSegment(VxlItem *pItem, int x, int y) {
 }
 
 const VxlItemType lineType = {
-    "line",    nullptr, nullptr,    lineMultiCreate, nullptr, pointlineDraw,
-    lineTable, nullptr, lineCoords, lineSegment,     2,
+    "line",          /* zName */
+    nullptr,         /* xOverlay */
+    nullptr,         /* xCreate */
+    lineMultiCreate, /* xMultiCreate */
+    nullptr,         /* xDelete */
+    pointlineDraw,   /* xDraw */
+    lineTable,       /* xTable */
+    nullptr,         /* xStatistics */
+    lineCoords,      /* xCoords */
+    lineSegment,     /* xSegment */
+    2,               /* variant */
 };
 
 const VxlItemType pointType = {
-    "point",   nullptr, nullptr,    pointMultiCreate, nullptr, pointlineDraw,
-    lineTable, nullptr, lineCoords, nullptr,          1,
+    "point",          /* zName */
+    nullptr,          /* xOverlay */
+    nullptr,          /* xCreate */
+    pointMultiCreate, /* xMultiCreate */
+    nullptr,          /* xDelete */
+    pointlineDraw,    /* xDraw */
+    lineTable,        /* xTable */
+    nullptr,          /* xStatistics */
+    lineCoords,       /* xCoords */
+    nullptr,          /* xSegment */
+    1,                /* variant */
 };
 
 } /* namespace */

@@ -216,13 +216,31 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
 }
 
 const VxlItemType twoDLineType = {
-    "2dline",  twoDOverlay, nullptr,    lineCreate, nullptr, twoDDraw,
-    twoDTable, nullptr,     twoDCoords, nullptr,    1,
+    "2dline",    /* zName */
+    twoDOverlay, /* xOverlay */
+    nullptr,     /* xCreate */
+    lineCreate,  /* xMultiCreate */
+    nullptr,     /* xDelete */
+    twoDDraw,    /* xDraw */
+    twoDTable,   /* xTable */
+    nullptr,     /* xStatistics */
+    twoDCoords,  /* xCoords */
+    nullptr,     /* xSegment */
+    1,           /* variant */
 };
 
 const VxlItemType twoDPolygonType = {
-    "2dpolygon", twoDOverlay, nullptr,    polygonCreate, nullptr, twoDDraw,
-    twoDTable,   nullptr,     twoDCoords, nullptr,       2,
+    "2dpolygon",   /* zName */
+    twoDOverlay,   /* xOverlay */
+    nullptr,       /* xCreate */
+    polygonCreate, /* xMultiCreate */
+    nullptr,       /* xDelete */
+    twoDDraw,      /* xDraw */
+    twoDTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    twoDCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    2,             /* variant */
 };
 
 } /* namespace */

@@ -250,8 +250,17 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 const VxlItemType textType = {
-    "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
-    textTable, nullptr,     textCoords, nullptr, 0,
+    "2dtext",    /* zName */
+    textOverlay, /* xOverlay */
+    textCreate,  /* xCreate */
+    nullptr,     /* xMultiCreate */
+    textDelete,  /* xDelete */
+    textDraw,    /* xDraw */
+    textTable,   /* xTable */
+    nullptr,     /* xStatistics */
+    textCoords,  /* xCoords */
+    nullptr,     /* xSegment */
+    0,           /* variant */
 };
 
 } /* namespace */
