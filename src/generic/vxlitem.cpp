@@ -1,6 +1,10 @@
 /*
  * vxlitem.cpp --
  *
+ *   Items apart from their types: the type names create accepts, coordinate arguments, the
+ *   item lifecycle (create, configure with commit and rollback, cget, delete) and the item
+ *   table that finds a widget's items by id.
+ *
  *   The item side of a redraw: drawing the visible 3-D items, the batch of deferred drawing
  *   requests that translucent geometry and overlay items register (run in ascending key
  *   order, the later registration first on equal keys), the overlay pass, and the depth of

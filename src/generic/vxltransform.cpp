@@ -7,6 +7,10 @@
  *   pixels to device coordinates. Device coordinates run from -1 to +1 left to right and
  *   top to bottom (y grows downwards); the y row is negated only when a matrix is handed
  *   to OpenGL. All arithmetic is single precision unless stated otherwise.
+ *
+ *   The transform language compiles a script of primitives (move, scale, rotate, lookat
+ *   and their shortcuts) into one transform; ::voxlane::transform applies such a script
+ *   to coordinate lists outside any widget.
  */
 #include "vxlint.h"
 
