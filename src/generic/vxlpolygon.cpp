@@ -513,9 +513,17 @@ void polygonDelete(VxlItem *pItem) {
 }
 
 const VxlItemType polygonType = {
-    "polygon",   nullptr,      nullptr,           polygonMultiCreate, polygonDelete,
-    polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
-    0,
+    "polygon",          /* zName */
+    nullptr,            /* xOverlay */
+    nullptr,            /* xCreate */
+    polygonMultiCreate, /* xMultiCreate */
+    polygonDelete,      /* xDelete */
+    polygonDraw,        /* xDraw */
+    polygonTable,       /* xTable */
+    polygonStatistics,  /* xStatistics */
+    polygonCoords,      /* xCoords */
+    nullptr,            /* xSegment */
+    0,                  /* variant */
 };
 
 } /* namespace */
