@@ -319,16 +319,20 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(2.0f, 2.0f);
-  glTexCoord2f(1, 0);
-  glVertex2f(3.0f, 2.0f);
-  glTexCoord2f(1, 1);
-  glVertex2f(3.0f, 3.0f);
-  glTexCoord2f(0, 1);
-  glVertex2f(2.0f, 3.0f);
-  glEnd();
+  /* The labels' quads: x y, s t, r g b a corner, as the atlas's batches have them. */
+  const float aQuad[28] = {2, 2, 0, 0, 1, 1, 1, 3, 2, 1, 0, 1, 1, 1,
+                           3, 3, 1, 1, 1, 1, 1, 2, 3, 0, 1, 1, 1, 1};
+  int nStride = 7 * static_cast<int>(sizeof(float));
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, nStride, aQuad);
+  glTexCoordPointer(2, GL_FLOAT, nStride, aQuad + 2);
+  glColorPointer(3, GL_FLOAT, nStride, aQuad + 4);
+  glDrawArrays(GL_QUADS, 0, 4);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &texture);
   glFinish();

@@ -254,13 +254,14 @@ struct VxlWidget {
   int nCallback;
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
-  int nFullRedraw;    /* full redraws drawn so far (outside picking); read by the tests */
-  int iCallback;      /* while deferred requests run: the next one to run (a request may
-                       * draw the ones after it as well and move this on) */
-  int nDrawList;      /* times the draw list was made */
-  int nItemChange;    /* item changes that made some cache of an item stale */
-  VxlItem *pDrawNext; /* while the scene pass runs: the next item it draws (an item may
-                       * draw the ones after it as well and move this on) */
+  int nFullRedraw;              /* full redraws drawn so far (outside picking); read by the tests */
+  int iCallback;                /* while deferred requests run: the next one to run (a request may
+                                 * draw the ones after it as well and move this on) */
+  struct VxlLabelAtlas *pAtlas; /* the labels' texture, once a label was drawn with it */
+  int nDrawList;                /* times the draw list was made */
+  int nItemChange;              /* item changes that made some cache of an item stale */
+  VxlItem *pDrawNext;           /* while the scene pass runs: the next item it draws (an item may
+                                 * draw the ones after it as well and move this on) */
 
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
@@ -460,8 +461,8 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
  *
  * Opaque, untextured solid faces of consecutive items of the draw list that share one GL
  * state are drawn from one GL buffer object with one draw call; the buffer is built at the
- * first draw after one of its items changed and reused by every redraw until then. An item type that buffers its faces keeps a VxlGeomLink and
- * describes itself with a VxlGeomClass.
+ * first draw after one of its items changed and reused by every redraw until then. An item type
+ * that buffers its faces keeps a VxlGeomLink and describes itself with a VxlGeomClass.
  */
 struct VxlGeomRun;
 struct VxlGeomLink {
@@ -488,6 +489,25 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
 int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomWarmUp(VxlWidget *pCanvas);
+
+/* =======================================================================================
+ * vxllabel.cpp: the labels' atlas, one alpha texture per widget, and the batch of
+ * textured quads that draws runs of labels.
+ */
+
+/* A label's place in the atlas; void unless iGen is the atlas's current generation. */
+struct VxlLabelSlot {
+  int x, y;
+  int iGen;
+};
+int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot);
+void VxlLabelRelease(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot);
+void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int w, int h,
+                    const unsigned char *aTexel);
+void VxlLabelQuad(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int x, int y, int w, int h,
+                  const float *aRgb);
+void VxlLabelFlush(VxlWidget *pCanvas);
+void VxlLabelAtlasFree(VxlWidget *pCanvas);
 
 /* =======================================================================================
  * vxlcamera.cpp: the camera and bounding spheres.

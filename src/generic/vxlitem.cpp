@@ -104,8 +104,9 @@ void VxlItemDrawDoCallbacks(VxlWidget *pCanvas) {
   if (pCanvas->nCallback > 1) {
     qsort(pCanvas->aCallback, pCanvas->nCallback, sizeof(VxlDrawCallback), cmpCallback);
   }
-  for (int i = 0; i < pCanvas->nCallback; i++) {
-    VxlDrawCallback *p = &pCanvas->aCallback[i];
+  /* A request may draw the ones after it too, moving iCallback on. */
+  for (pCanvas->iCallback = 0; pCanvas->iCallback < pCanvas->nCallback;) {
+    VxlDrawCallback *p = &pCanvas->aCallback[pCanvas->iCallback++];
     if (pCanvas->isPicking) glLoadName(p->pItem->iId);
     p->xCallback(p->pItem, p->clientData);
   }

@@ -137,6 +137,7 @@ void destroyWidget(VxlWidget *pCanvas) {
   Tcl_DeleteHashTable(&pCanvas->itemTable);
   Tcl_DeleteHashTable(&pCanvas->tagTable);
   VxlFree(pCanvas->aCallback);
+  VxlLabelAtlasFree(pCanvas);
   pCanvas->pixmapwidth = 0;
   pCanvas->pixmapheight = 0;
   if (pCanvas->pixmap != None) {

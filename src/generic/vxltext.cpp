@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -29,6 +30,8 @@ struct VxlTextItem {
   unsigned char *aBitmap[4];
   VxlOverlay overlay;
   VxlVertex position;
+  VxlLabelSlot slot; /* the label's place in the widget's atlas */
+  float slotAlpha;   /* the alpha its texels there were made for */
 };
 
 #define TOFF(f) static_cast<int>(offsetof(VxlTextItem, f))
@@ -87,7 +90,9 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
 }
 
 void textDelete(VxlItem *pItem) {
-  VxlFree(reinterpret_cast<VxlTextItem *>(pItem)->aBitmap[0]);
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  VxlLabelRelease(pItem->pCanvas, p->bitmapWidth, p->bitmapHeight, &p->slot);
+  VxlFree(p->aBitmap[0]);
   VxlFree(pItem);
 }
 
@@ -163,6 +168,7 @@ void textDrawTk(VxlTextItem *p, VxlWidget *pCanvas) {
  *   turns it into the four level bitmaps.
  */
 void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
+  VxlLabelRelease(pCanvas, p->bitmapWidth, p->bitmapHeight, &p->slot);
   Tk_Window tkwin = pCanvas->tkwin;
   Display *display = Tk_Display(tkwin);
   int nByte = static_cast<int>(strlen(p->text));
@@ -234,14 +240,102 @@ void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
   if (!isAlpha) glDisable(GL_BLEND);
 }
 
+/* The alpha a level of darkness is drawn with, as the frame buffer stores it. */
+unsigned char levelAlpha(int level, float a) {
+  float v = level * a * 0.25f;
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<unsigned char>(v * 255.0f + 0.5f);
+}
+
+/* Writes the label's w x h texels (rows from the bottom up) from its level bitmaps. */
+void levelTexels(const VxlTextItem *p, float a, unsigned char *aTexel) {
+  int w = p->bitmapWidth, h = p->bitmapHeight;
+  int nStride = ((w + 7) / 8 + 3) / 4 * 4;
+  unsigned char aValue[5];
+  for (int level = 0; level <= 4; level++) aValue[level] = levelAlpha(level, a);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      int level = 0;
+      int iByte = y * nStride + x / 8, bit = 0x80 >> (x % 8);
+      for (int i = 0; i < 4; i++) {
+        if (p->aBitmap[i][iByte] & bit) level = i + 1;
+      }
+      *aTexel++ = aValue[level];
+    }
+  }
+}
+
+/*
+ * textDrawQuad --
+ *   Puts the label into the batch of textured quads, on the pixels where its bitmaps
+ *   land: the same raster position, origin and rounding as textDrawOpenGL, and nothing
+ *   where that raster position would lie outside the view. A label that the atlas cannot
+ *   hold is drawn with its bitmaps, after the quads before it.
+ */
+void textDrawQuad(VxlTextItem *p, VxlWidget *pCanvas) {
+  if (!(p->common.flags & ITEMFLAG_BITMAP_VALID)) rebuildBitmaps(p, pCanvas);
+  int w = p->bitmapWidth, h = p->bitmapHeight;
+  if (w <= 0 || h <= 0) return;
+  float a = pCanvas->options.enablealpha ? p->color.alpha : 1.0f;
+  float x, y;
+  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
+  float xOrigin = 0, yOrigin = 0;
+  int hw = pCanvas->options.height;
+  if (x < 0) {
+    xOrigin = -x;
+    x = 0;
+  }
+  if (y >= hw) {
+    yOrigin = y - (hw - 1);
+    y = static_cast<float>(hw - 1);
+  }
+  int xRaster = VxlPixel(x, 32767), yRaster = VxlPixel(y, 32767);
+  if (xRaster > pCanvas->options.width || yRaster < 0) return;
+  int left = static_cast<int>(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
+  /* The overlay's y runs down the window, GL's up from its bottom row. */
+  int bottom = static_cast<int>(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
+  if (p->slot.iGen != 0 && p->slotAlpha != a) VxlLabelRelease(pCanvas, w, h, &p->slot);
+  int rc = VxlLabelPlace(pCanvas, w, h, &p->slot);
+  if (rc == 0) {
+    VxlLabelFlush(pCanvas);
+    textDrawOpenGL(p, pCanvas);
+    return;
+  }
+  if (rc == 2) {
+    VxlAllocGuard texels(VxlAlloc(w * h));
+    levelTexels(p, a, static_cast<unsigned char *>(texels.z));
+    VxlLabelUpload(pCanvas, &p->slot, w, h, static_cast<unsigned char *>(texels.z));
+    p->slotAlpha = a;
+  }
+  VxlLabelQuad(pCanvas, &p->slot, left, bottom, w, h, &p->color.red);
+}
+
+/*
+ * textDrawCallback --
+ *   Draws the label, in the pixmap modes with Tk. With OpenGL outside selection renders,
+ *   the label and the requests right after it that are labels too are drawn as one batch
+ *   of textured quads (the deferred batch moves on past them).
+ */
 void textDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
   if (VxlOverlayUsesXlib(pCanvas)) {
     textDrawTk(p, pCanvas);
-  } else {
-    textDrawOpenGL(p, pCanvas);
+    return;
   }
+  if (vxlReferenceDrawing || pCanvas->isPicking) {
+    textDrawOpenGL(p, pCanvas);
+    return;
+  }
+  for (;;) {
+    textDrawQuad(p, pCanvas);
+    int i = pCanvas->iCallback;
+    if (i >= pCanvas->nCallback || pCanvas->aCallback[i].xCallback != textDrawCallback) break;
+    p = reinterpret_cast<VxlTextItem *>(pCanvas->aCallback[i].pItem);
+    pCanvas->iCallback++;
+  }
+  VxlLabelFlush(pCanvas);
 }
 
 void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {

@@ -201,6 +201,43 @@ const SceneCase aSceneCase[] = {
      " -color yellow -width 2; .w create point {0.5 0.5 0 -0.5 0.3 0 0.1 0.1 0.1}"
      " -width 3 -color red; vxlpTriangles 30 30",
      nullptr},
+    {"labels of several fonts, anchors and colours",
+     "vxlpWidget; vxlpTriangles 100 50; set k 0; foreach font {Helvetica {Courier 14 bold}"
+     " {Times 9 italic}} { foreach anchor {n ne e se s sw w nw center} {"
+     " .w create text [list [expr {20 + ($k % 5) * 45}] [expr {15 + ($k / 5) * 30}]]"
+     " -text Ag$k -font $font -anchor $anchor -color [lindex {white yellow {0 1 0.5}"
+     " {1 0.2 0.2}} [expr {$k % 4}]]; incr k } }",
+     ".w itemconfigure all -color cyan; .w create text {100 100} -text late -layer 0"},
+    {"labels at fractional positions and clipped at every edge",
+     "vxlpWidget; set k 0; foreach {x y} {-7.5 50 -0.3 80 233.5 60 239.7 100 120 -3.25"
+     " 60 178.5 120 183.75 -4.5 -4.5 236.25 176.5 100.5 90.5 37.25 61.75 240 20 -30 90"
+     " 120 -30 120 200} { .w create text [list $x $y] -text Wg$k -anchor [lindex {center"
+     " nw se w e n s} [expr {$k % 7}]]; incr k }",
+     ".w configure -width 200 -height 160"},
+    {"translucent labels blended over each other and the scene",
+     "vxlpWidget; .w configure -enablealpha 1; vxlpTriangles 200 20; foreach {x y a} {60"
+     " 60 1.0 64 63 0.5 70 66 0.25 150 100 0.8 152 101 0.33} { .w create text"
+     " [list $x $y] -text MMMM -font {Helvetica 16 bold} -color [list 1 0.5 0.2 $a] }",
+     ".w configure -enablealpha 0"},
+    {"labels among other overlay items by layer",
+     "vxlpWidget; foreach {i layer} {0 1 1 3 2 2 3 0.5 4 2} { set x [expr {30 + $i * 35}]"
+     " ; .w create text [list $x 50] -text L$i -layer $layer -font {Helvetica 14};"
+     " .w create 2dpolygon [list [expr {$x - 10}] 45 [expr {$x + 20}] 45 [expr {$x + 20}]"
+     " 60 [expr {$x - 10}] 60] -color {0.2 0.4 1} -layer [expr {3 - $layer}];"
+     " .w create 2dline [list [expr {$x - 5}] 40 [expr {$x + 5}] 70] -color red"
+     " -layer $layer }",
+     ".w itemconfigure all -layer 1"},
+    {"many labels in one run",
+     "vxlpWidget; for {set i 0} {$i < 300} {incr i} { .w create text"
+     " [list [expr {5 + ($i % 15) * 16}] [expr {5 + ($i / 15) * 9}]] -text $i -anchor nw"
+     " -font {Helvetica 7} -color [lindex {white orange} [expr {$i % 2}]] }",
+     ".w itemconfigure 5 -text changed; .w delete 9"},
+    {"more labels than the atlas holds at first, and one wider than it",
+     "vxlpWidget; for {set i 0} {$i < 160} {incr i} { .w create text [list [expr {($i % 4)"
+     " * 60}] [expr {($i / 4) * 5}]] -text [string repeat W$i 6] -anchor nw"
+     " -font {Helvetica 24} }; .w create text {0 170} -anchor w -font {Helvetica 30}"
+     " -text [string repeat Wide 40] -color red",
+     ".w itemconfigure all -font {Helvetica 20}"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
