@@ -1,17 +1,20 @@
 /*
  * Full redraws of a widget against a bare GLX program of our own doing the same GL work,
  * side by side in one run: an empty 800x600 view (clear and present), and a polygon item of
- * 100,000 triangles (one glBegin(GL_POLYGON)/glEnd per face) unlit, lit with smooth
- * normals, and textured. The bare program also draws 1,000 text-sized bitmaps in three
- * orders against rectangles of the same boxes, which shows what the GL's bitmap path
- * costs apart from the widget. Both sides wait for the X server after presenting, so getting the
- * picture into the window is counted for both.
+ * 100,000 triangles unlit, lit with smooth normals, and textured, against the bare program
+ * drawing the same faces one glBegin(GL_POLYGON)/glEnd each and (unlit and lit) from one
+ * vertex buffer object with one glDrawArrays. The bare program also draws 1,000 text-sized bitmaps
+ * in three orders against rectangles of the same boxes, which shows what the GL's bitmap path costs
+ * apart from the widget. Both sides wait for the X server after presenting, so getting the picture
+ * into the window is counted for both.
  *
  *   cmake --build build --target bench
  */
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/glx.h>
+#include <GL/glext.h>
 
 #include <cmath>
 #include <cstdio>
@@ -50,7 +53,7 @@ void meshTriangle(int t, VxlVertex *aCorner) {
 
 constexpr int NTRIANGLE = 2 * GRID * GRID;
 
-enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED };
+enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED, MESH_VBO_UNLIT, MESH_VBO_LIT };
 
 /* 1,000 labels of 20 x 14 pixels in 32 columns, each as four one-bit level bitmaps, drawn
  * in window pixels with blending: in the widget's order (per label the four levels with
@@ -166,9 +169,39 @@ struct BareMesh {
       glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
   }
+  /* The faces in one vertex buffer object, positions (and normals when lit) interleaved,
+   * drawn with one glDrawArrays: the renderer's fastest path for this mesh. */
+  GLuint vbo = 0;
+  void setUpBuffer(int isLit) {
+    std::vector<float> aData;
+    for (int r = 0; r < 3 * NTRIANGLE; r++) {
+      aData.push_back(aCorner[r].x);
+      aData.push_back(aCorner[r].y);
+      aData.push_back(aCorner[r].z);
+      if (isLit) aData.insert(aData.end(), apNormal[r], apNormal[r] + 3);
+    }
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, aData.size() * sizeof(float), aData.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  void drawBuffer(int isLit) {
+    int nStride = (isLit ? 6 : 3) * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, nStride, nullptr);
+    if (isLit) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glNormalPointer(GL_FLOAT, nStride, reinterpret_cast<const void *>(3 * sizeof(float)));
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 3 * NTRIANGLE);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
   void draw(int eMesh) {
     static const float aCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    int isLit = eMesh == MESH_LIT;
+    int isLit = eMesh == MESH_LIT || eMesh == MESH_VBO_LIT;
     if (isLit) {
       glEnable(GL_LIGHTING);
       glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -183,6 +216,10 @@ struct BareMesh {
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, texture);
       glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    if (eMesh == MESH_VBO_UNLIT || eMesh == MESH_VBO_LIT) {
+      drawBuffer(isLit);
+      return;
     }
     int r = 0;
     for (int t = 0; t < NTRIANGLE; t++) {
@@ -227,6 +264,7 @@ void bareProgram(benchmark::State &state, int eMesh) {
     labels.setUp();
   } else if (eMesh != MESH_NONE) {
     mesh.setUp(eMesh);
+    if (eMesh == MESH_VBO_UNLIT || eMesh == MESH_VBO_LIT) mesh.setUpBuffer(eMesh == MESH_VBO_LIT);
   }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -327,6 +365,12 @@ void BM_BareMeshUnlit(benchmark::State &state) {
 void BM_WidgetMeshUnlit(benchmark::State &state) {
   widgetProgram(state, MESH_UNLIT);
 }
+void BM_BareVboMeshUnlit(benchmark::State &state) {
+  bareProgram(state, MESH_VBO_UNLIT);
+}
+void BM_BareVboMeshLitSmooth(benchmark::State &state) {
+  bareProgram(state, MESH_VBO_LIT);
+}
 void BM_BareMeshLitSmooth(benchmark::State &state) {
   bareProgram(state, MESH_LIT);
 }
@@ -356,7 +400,9 @@ BENCHMARK(BM_BareGlxClearAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 BENCHMARK(BM_WidgetFullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BareMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -391,6 +437,8 @@ int main(int argc, char **argv) {
       {"empty view, widget / bare", "BM_WidgetFullRedraw", "BM_BareGlxClearAndPresent"},
       {"mesh unlit, widget / bare", "BM_WidgetMeshUnlit", "BM_BareMeshUnlit"},
       {"mesh lit smooth, widget / bare", "BM_WidgetMeshLitSmooth", "BM_BareMeshLitSmooth"},
+      {"mesh unlit, widget / bare VBO", "BM_WidgetMeshUnlit", "BM_BareVboMeshUnlit"},
+      {"mesh lit smooth, widget / bare VBO", "BM_WidgetMeshLitSmooth", "BM_BareVboMeshLitSmooth"},
       {"mesh textured, widget / bare", "BM_WidgetMeshTextured", "BM_BareMeshTextured"},
       {"mesh textured / untextured, widget", "BM_WidgetMeshTextured", "BM_WidgetMeshUnlit"},
       {"mesh textured / untextured, bare", "BM_BareMeshTextured", "BM_BareMeshUnlit"},
