@@ -45,13 +45,15 @@ proc measure {kind} {
         set y [expr {$x0 + ($i / 200) * $scale * 0.75}]
         eval $create
     }
+    # Each figure waits for the X server (a round trip), which draws the canvas's picture.
     set t0 [clock microseconds]
     update idletasks
+    winfo pointerxy .
     set t1 [clock microseconds]
     set first [expr {($t1 - $t0) / double($N)}]
     update
     set bytes [expr {([rss] - $before) / double($N)}]
-    set redraw [perCall {.w configure -background black; update idletasks}]
+    set redraw [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
     return [list first $first redraw [expr {$redraw / 1000.0}] bytes $bytes]
 }
 

@@ -21,24 +21,25 @@ namespace {
 enum { POLYGON_SOLID = 0, POLYGON_OUTLINE = 1 };
 const char *const PolygonStyles[] = {"solid", "outline", nullptr};
 
+/* The fields a redraw and a buffer build read come first, next to the common record. */
 struct VxlPolygonItem {
   VxlItem common;
+  VxlGeomLink link;
   int style;
+  int smooth;
+  int nFace;
+  int nIdx;
+  float *aFaceNormal;
+  int *aFinalVertex;
+  float *aVertexNormal;
+  int *aIdx;
+  VxlTexImage *teximage;
+  VxlTexCoords *texcoords;
   VxlColor color;
   VxlColor ambient;
   VxlColor diffuse;
   VxlColor specular;
   double shininess;
-  int smooth;
-  int nFace;
-  float *aFaceNormal;
-  int *aFinalVertex;
-  float *aVertexNormal;
-  int nIdx;
-  int *aIdx;
-  VxlTexImage *teximage;
-  VxlTexCoords *texcoords;
-  VxlGeomLink link;
 };
 
 const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
