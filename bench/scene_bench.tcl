@@ -23,26 +23,26 @@ proc measure {kind} {
     global N
     wm deiconify .
     wm geometry . +0+0
-    # 200 columns of triangles, about 4 pixels apart, in one colour.
+    # 200 columns of 100 rows of triangles with legs of 3 pixels, 4 pixels apart across and
+    # 6 down, in one colour; the camera shows 100 pixels a unit, so both pictures match.
     if {$kind eq "voxlane"} {
         package require Voxlane
-        voxlane .w -width 800 -height 600 -cameralocation {0 0 2.2}
-        set create {.w create polygon [list $x $y 0 [expr {$x + 0.008}] $y 0 $x \
-            [expr {$y + 0.008}] 0] -color red}
-        set scale 0.01
-        set x0 -1.0
+        voxlane .w -width 800 -height 600 -cameralocation {0 0 5.196152}
+        set create {.w create polygon [list [expr {($px - 400) / 100.0}] \
+            [expr {(300 - $py) / 100.0}] 0 [expr {($px - 397) / 100.0}] \
+            [expr {(300 - $py) / 100.0}] 0 [expr {($px - 400) / 100.0}] \
+            [expr {(297 - $py) / 100.0}] 0] -color red}
     } else {
-        canvas .w -width 800 -height 600 -highlightthickness 0
-        set create {.w create polygon $x $y [expr {$x + 3}] $y $x [expr {$y + 3}] -fill red}
-        set scale 4
-        set x0 0
+        canvas .w -width 800 -height 600 -highlightthickness 0 -background black
+        set create {.w create polygon $px $py [expr {$px + 3}] $py $px [expr {$py + 3}] \
+            -fill red}
     }
     pack .w
     update
     set before [rss]
     for {set i 0} {$i < $N} {incr i} {
-        set x [expr {$x0 + ($i % 200) * $scale}]
-        set y [expr {$x0 + ($i / 200) * $scale * 0.75}]
+        set px [expr {2 + ($i % 200) * 4}]
+        set py [expr {2 + ($i / 200) * 6}]
         eval $create
     }
     # Each figure waits for the X server (a round trip), which draws the canvas's picture.
