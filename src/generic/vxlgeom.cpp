@@ -100,6 +100,14 @@ int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
   return 1;
 }
 
+/* Items lie apart in memory: the next one is fetched while this one is looked at (a
+ * small item and its arrays fill a few cache lines). */
+inline void prefetchItem(const VxlItem *pItem) {
+  if (pItem == nullptr) return;
+  const char *z = reinterpret_cast<const char *>(pItem);
+  for (int i = 0; i < 6; i++) __builtin_prefetch(z + 64 * i);
+}
+
 /*
  * runBuild --
  *   Makes a run of pItem and the items after it in the draw list that draw under the same
@@ -108,49 +116,50 @@ int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
 VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
   int isLit = isLitNow(pCanvas);
-  int nMember = 0, nVertex = 0;
-  for (VxlItem *q = pItem; q != nullptr; q = q->pNextDraw) {
-    if (q != pItem &&
-        (q->pType != pItem->pType || !isRunnable(q, pClass) || !pClass->xSameState(pItem, q))) {
-      break;
-    }
-    nMember++;
-    nVertex += pClass->xCount(q);
-  }
   int nFloat = isLit ? 6 : 3;
-  VxlAllocGuard data(VxlAlloc(nVertex * nFloat * static_cast<int>(sizeof(float))));
-  float *aData = static_cast<float *>(data.z);
   VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
   memset(pRun, 0, sizeof(VxlGeomRun));
   pRun->pContext = pCanvas->context;
-  pRun->nVertex = nVertex;
-  pRun->nMember = nMember;
   pRun->isLit = isLit;
   pRun->isAlpha = pCanvas->options.enablealpha;
   pRun->iFrame = -1;
   pRun->pFirst = pItem;
+  /* One pass over the members: the vertices go into a scratch block that doubles as
+   * needed. */
+  int nAlloc = 0;
+  float *aData = nullptr;
   VxlItem *q = pItem;
-  int iFirst = 0;
-  for (int i = 0; i < nMember; i++, q = q->pNextDraw) {
-    pClass->xEmit(q, isLit, aData + iFirst * nFloat);
+  for (; q != nullptr; q = q->pNextDraw) {
+    prefetchItem(q->pNextDraw);
+    if (q != pItem &&
+        (q->pType != pItem->pType || !isRunnable(q, pClass) || !pClass->xSameState(pItem, q))) {
+      break;
+    }
+    int n = pClass->xCount(q);
+    if (pRun->nVertex + n > nAlloc) {
+      nAlloc = 2 * (pRun->nVertex + n) + 3 * 256;
+      aData = static_cast<float *>(
+          VxlRealloc(aData, nAlloc * nFloat * static_cast<int>(sizeof(float))));
+    }
+    pClass->xEmit(q, isLit, aData + pRun->nVertex * nFloat);
     VxlGeomLink *pLink = pClass->xLink(q);
     leaveRun(pLink);
     pLink->pRun = pRun;
-    pLink->iMember = i;
-    pLink->iFirst = iFirst;
+    pLink->iMember = pRun->nMember++;
+    pLink->iFirst = pRun->nVertex;
     pRun->nLive++;
+    pRun->nVertex += n;
     q->flags |= ITEMFLAG_BUFFER_VALID;
-    iFirst += pClass->xCount(q);
   }
-  assert(iFirst == nVertex);
+  VxlAllocGuard data(aData);
   pRun->pAfter = q;
   pRun->nDrawList = pCanvas->nDrawList;
   pRun->nItemChange = pCanvas->nItemChange;
   glGenBuffers(1, &pRun->buffer);
   VxlCountGlObjects(1);
   glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nVertex) * nFloat * sizeof(float), aData,
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pRun->nVertex) * nFloat * sizeof(float),
+               aData, GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return pRun;
 }
