@@ -107,32 +107,48 @@ int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV)
   return TCL_OK;
 }
 
+/* The slot of vertex v in a table of nSlot (a power of two): where it is, or the empty slot
+ * where it belongs. */
+unsigned int findSlot(const int *aSlot, unsigned int nSlot, const VxlVertex *aVertex,
+                      const VxlVertex &v) {
+  unsigned int i = static_cast<unsigned int>(vertexHash(v)) & (nSlot - 1);
+  while (aSlot[i] >= 0 && memcmp(&aVertex[aSlot[i]], &v, sizeof(VxlVertex)) != 0) {
+    i = (i + 1) & (nSlot - 1);
+  }
+  return i;
+}
+
 /*
  * shareVertices --
  *   Numbers the nCorner corners of aCorner by their distinct vertices, bit for bit, in
  *   order of first appearance: aIdx[r] receives corner r's vertex, and the distinct
  *   vertices are moved to the front of aCorner. Returns their number. An open-addressing
- *   table of twice the corners' number keeps every lookup short.
+ *   table kept at most half full (it doubles as the vertices come) keeps every lookup
+ *   short and the table no larger than the distinct vertices need.
  */
 int shareVertices(VxlVertex *aCorner, int nCorner, int *aIdx) {
-  int nSlot = 16;
-  while (nSlot < 2 * nCorner) nSlot *= 2;
-  VxlAllocGuard slots(VxlAlloc(nSlot * static_cast<int>(sizeof(int))));
-  int *aSlot = static_cast<int *>(slots.z);
+  unsigned int nSlot = 64;
+  int *aSlot = static_cast<int *>(VxlAlloc(static_cast<int>(nSlot * sizeof(int))));
   memset(aSlot, 0xff, nSlot * sizeof(int));
   int nVertex = 0;
   for (int r = 0; r < nCorner; r++) {
     const VxlVertex c = aCorner[r];
-    unsigned int i = static_cast<unsigned int>(vertexHash(c)) & (nSlot - 1);
-    while (aSlot[i] >= 0 && memcmp(&aCorner[aSlot[i]], &c, sizeof(VxlVertex)) != 0) {
-      i = (i + 1) & (nSlot - 1);
-    }
+    unsigned int i = findSlot(aSlot, nSlot, aCorner, c);
     if (aSlot[i] < 0) {
+      if (2 * static_cast<unsigned int>(nVertex + 1) > nSlot) {
+        nSlot *= 2;
+        VxlFree(aSlot);
+        aSlot = static_cast<int *>(VxlAlloc(static_cast<int>(nSlot * sizeof(int))));
+        memset(aSlot, 0xff, nSlot * sizeof(int));
+        for (int k = 0; k < nVertex; k++) aSlot[findSlot(aSlot, nSlot, aCorner, aCorner[k])] = k;
+        i = findSlot(aSlot, nSlot, aCorner, c);
+      }
       aCorner[nVertex] = c;
       aSlot[i] = nVertex++;
     }
     aIdx[r] = aSlot[i];
   }
+  VxlFree(aSlot);
   return nVertex;
 }
 
