@@ -175,6 +175,9 @@ enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
 struct VxlItem;
 struct VxlWidget;
 struct VxlTag;
+struct VxlPickEnv;
+struct VxlPickHit;
+struct VxlBind;
 
 /* Bits of VxlItem.flags. */
 enum {
@@ -226,6 +229,10 @@ struct VxlItemType {
   void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
   double (*xSegment)(VxlItem *pItem, int x, int y);
   int variant;
+  /* Whether the item shows under the pick's window point: fills the hit's part, depth,
+   * world point (3-D types) and layer (overlay types) for the part nearest the eye.
+   * Null for a type that is never hit. */
+  int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit);
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
@@ -289,6 +296,7 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
 };
 
 /*
@@ -413,6 +421,60 @@ extern "C" int Voxlane_SafeInit(Tcl_Interp *interp);
 void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
 int VxlDrawLights(VxlWidget *pCanvas);
 void VxlDrawNow(VxlWidget *pCanvas);
+
+/*
+ * Picking by geometry (vxlpick.cpp): the window point, its tolerance and the pick ray that
+ * the types' xPick operations test their items against, and the hit they report.
+ */
+struct VxlPickEnv {
+  VxlWidget *pCanvas;
+  double x, y;              /* the window point, pixels from the top-left corner */
+  double closeenough;       /* -closeenough in pixels, never negative */
+  double width, height;     /* the window's size */
+  int hasProjection;        /* 0 when the camera gives no projection: no 3-D item is hit */
+  double m[16];             /* world to device coordinates, row by row */
+  double aNear[3], aFar[3]; /* the world points under (x, y) on the near and far planes */
+};
+
+struct VxlPickHit {
+  VxlItem *pItem;
+  int iPart;        /* face, segment, point or list index; 0 for text */
+  double depth;     /* window depth of the hit, 0 (near plane) to 1; 0 for overlay items */
+  double aPoint[3]; /* world point of the hit on a 3-D item */
+  double layer;     /* an overlay item's -layer */
+  int isOverlay;
+  int iOrder; /* an overlay item's place in the overlay list, 0 for the newest */
+};
+
+void VxlPickClip(const VxlPickEnv *pEnv, const VxlVertex &v, double aClip[4]);
+int VxlPickInDepth(const double aClip[4]);
+void VxlPickWindow(const VxlPickEnv *pEnv, const double aClip[4], double *pX, double *pY);
+double VxlPickClipDepth(const double aClip[4]);
+double VxlPickDistance2d(double x, double y, double ax, double ay, double bx, double by,
+                         double *pT);
+int VxlPickSegment(const VxlPickEnv *pEnv, const double aA[4], const double aB[4], double fReach,
+                   double *pS, double *pDepth);
+int VxlPickFace(const VxlPickEnv *pEnv, const VxlVertex *aVertex, const int *aIdx, int n,
+                double aPoint[3], double *pDepth);
+int VxlPickInside2d(double x, double y, const VxlVertex *aV, int n);
+int VxlPickNearest(VxlWidget *pCanvas, double x, double y, VxlPickHit *pHit);
+int VxlPickAll(VxlWidget *pCanvas, double x, double y, VxlPickHit **paHit);
+int VxlPickCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
+
+/*
+ * Item bindings, the current item and camera-change events (vxlbind.cpp). The widget core
+ * calls these hooks: at creation and destruction, after every full redraw, and when an
+ * item is deleted, replaced by coords or configured.
+ */
+void VxlBindInit(VxlWidget *pCanvas);
+void VxlBindDestroy(VxlWidget *pCanvas);
+void VxlBindRedrawn(VxlWidget *pCanvas);
+void VxlBindItemDeleted(VxlWidget *pCanvas, VxlItem *pItem);
+void VxlBindItemReplaced(VxlWidget *pCanvas, VxlItem *pOld, VxlItem *pNew);
+void VxlBindCheckCurrent(VxlWidget *pCanvas);
+VxlItem *VxlBindCurrent(VxlWidget *pCanvas);
+int VxlBindPickCount(VxlWidget *pCanvas);
+int VxlBindCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]);
 
 /*
  * The platform layer (src/unix/vxlunixgl.cpp). These are the only functions that choose GL

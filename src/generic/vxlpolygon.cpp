@@ -397,10 +397,84 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
   aCount[1] += p->nFace;
 }
 
+/*
+ * polygonPick --
+ *   The face nearest the eye under the pick point: a solid face where the pick ray meets
+ *   it or within -closeenough pixels of its outline, an outlined face within half a pixel
+ *   plus -closeenough of its edges. The corners are projected once; a face whose corners
+ *   all lie in front of the eye and beyond one side of the reach is passed over.
+ */
+int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (!pEnv->hasProjection) return 0;
+  int nVertex = pItem->nVertex;
+  /* Per vertex: clip coordinates x y z w, then the window position when w > 0. */
+  constexpr int STRIDE = 6;
+  double aLocal[64 * STRIDE];
+  VxlAllocGuard block(nullptr);
+  double *aProj = aLocal;
+  if (nVertex > 64) {
+    block.z = VxlAlloc(nVertex * STRIDE * static_cast<int>(sizeof(double)));
+    aProj = static_cast<double *>(block.z);
+  }
+  for (int v = 0; v < nVertex; v++) {
+    double *c = &aProj[STRIDE * v];
+    VxlPickClip(pEnv, pItem->aVertex[v], c);
+    if (c[3] > 0.0) VxlPickWindow(pEnv, c, &c[4], &c[5]);
+  }
+  int isSolid = p->style == POLYGON_SOLID;
+  double reach = pEnv->closeenough + (isSolid ? 0.0 : 0.5);
+  double x = pEnv->x, y = pEnv->y;
+  int isHit = 0;
+  int r = 0;
+  for (int f = 0; f < p->nFace; r = p->aFinalVertex[f], f++) {
+    const int *aIdx = &p->aIdx[r];
+    int n = p->aFinalVertex[f] - r;
+    unsigned int common = 0xf;
+    for (int k = 0; k < n && common != 0; k++) {
+      const double *c = &aProj[STRIDE * aIdx[k]];
+      if (!(c[3] > 0.0)) {
+        common = 0;
+        break;
+      }
+      common &= (c[4] < x - reach) | (c[4] > x + reach) << 1 | (c[5] < y - reach) << 2 |
+                (c[5] > y + reach) << 3;
+    }
+    if (common != 0) continue;
+    double aPoint[3], depth;
+    if (isSolid && VxlPickFace(pEnv, pItem->aVertex, aIdx, n, aPoint, &depth)) {
+      if (!isHit || depth < pHit->depth) {
+        isHit = 1;
+        pHit->iPart = f;
+        pHit->depth = depth;
+        memcpy(pHit->aPoint, aPoint, sizeof(aPoint));
+      }
+      continue;
+    }
+    if (!(reach > 0.0)) continue;
+    for (int k = 0; k < n; k++) {
+      int a = aIdx[k], b = aIdx[(k + 1) % n];
+      double s;
+      if (!VxlPickSegment(pEnv, &aProj[STRIDE * a], &aProj[STRIDE * b], reach, &s, &depth)) {
+        continue;
+      }
+      if (isHit && depth >= pHit->depth) continue;
+      isHit = 1;
+      pHit->iPart = f;
+      pHit->depth = depth;
+      const VxlVertex &va = pItem->aVertex[a], &vb = pItem->aVertex[b];
+      pHit->aPoint[0] = va.x + s * (static_cast<double>(vb.x) - va.x);
+      pHit->aPoint[1] = va.y + s * (static_cast<double>(vb.y) - va.y);
+      pHit->aPoint[2] = va.z + s * (static_cast<double>(vb.z) - va.z);
+    }
+  }
+  return isHit;
+}
+
 const VxlItemType polygonType = {
     "polygon",   nullptr,      nullptr,           polygonMultiCreate, nullptr,
     polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
-    0,
+    0,           polygonPick,
 };
 
 } /* namespace */
