@@ -393,14 +393,14 @@ int VxlBindPickCount(VxlWidget *pCanvas) {
 }
 
 /*
- * VxlBindCommand --
+ * VxlWidgetBind --
  *   pathName bind tagOrId ?sequence? ?command?
  *   Lists the sequences bound for tagOrId, returns the command bound to one (empty when
  *   there is none), or binds a command to it: a leading "+" appends to the command bound
  *   already, an empty command removes the binding. Only pointer and virtual events may be
  *   bound.
  */
-int VxlBindCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+int VxlWidgetBind(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   VxlBind *p = pCanvas->pBind;
   if (objc < 3 || objc > 5) {

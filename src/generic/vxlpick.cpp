@@ -370,13 +370,13 @@ int VxlPickAll(VxlWidget *pCanvas, double x, double y, VxlPickHit **paHit) {
 }
 
 /*
- * VxlPickCommand --
+ * VxlWidgetPick --
  *   pathName pick x y ?-all?
  *   The item nearest the eye under the window point as a dictionary of id, part, depth and
  *   point, or empty; with -all a list of such dictionaries for every item under it,
  *   nearest first.
  */
-int VxlPickCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+int VxlWidgetPick(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   if ((objc != 4 && objc != 5) || (objc == 5 && strcmp(Tcl_GetString(objv[4]), "-all") != 0)) {
     Tcl_WrongNumArgs(interp, 2, objv, "x y ?-all?");

@@ -472,9 +472,18 @@ int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType polygonType = {
-    "polygon",   nullptr,      nullptr,           polygonMultiCreate, nullptr,
-    polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
-    0,           polygonPick,
+    "polygon",          /* zName */
+    nullptr,            /* xOverlay */
+    nullptr,            /* xCreate */
+    polygonMultiCreate, /* xMultiCreate */
+    nullptr,            /* xDelete */
+    polygonDraw,        /* xDraw */
+    polygonTable,       /* xTable */
+    polygonStatistics,  /* xStatistics */
+    polygonCoords,      /* xCoords */
+    nullptr,            /* xSegment */
+    0,                  /* variant */
+    polygonPick,        /* xPick */
 };
 
 } /* namespace */

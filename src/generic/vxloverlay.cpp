@@ -1,5 +1,5 @@
 /*
- * vxlrectangle.cpp --
+ * vxloverlay.cpp --
  *
  *   The 2dline and 2dpolygon overlay item types: open polylines and filled polygons in
  *   window pixels (origin top-left, y down) laid over the scene by layer. They are drawn
@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,7 @@ struct Vxl2dItem {
 
 #define ROFF(f) static_cast<int>(offsetof(Vxl2dItem, f))
 
-Tk_OptionSpec rectangle_option_array[] = {
+Tk_OptionSpec twoD_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
@@ -41,13 +42,12 @@ Tk_OptionSpec rectangle_option_array[] = {
 
 #undef ROFF
 
-VxlTableCache rectangleTableCache = {"voxlane rectangle_options", rectangle_option_array, nullptr,
-                                     nullptr};
+VxlTableCache twoDTableCache = {"voxlane 2d_options", twoD_option_array, nullptr, nullptr};
 
-Tk_OptionTable rectangleTable(Tcl_Interp *interp) {
-  Tk_OptionTable rectangle_options = VxlItemOptionTable(interp, &rectangleTableCache);
-  assert(rectangle_options);
-  return rectangle_options;
+Tk_OptionTable twoDTable(Tcl_Interp *interp) {
+  Tk_OptionTable twoD_options = VxlItemOptionTable(interp, &twoDTableCache);
+  assert(twoD_options);
+  return twoD_options;
 }
 
 /*
@@ -216,14 +216,70 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_SetListObj(pResult, p->nList, apList);
 }
 
+/*
+ * twoDPick --
+ *   Whether the pick point lies on the item, in window pixels: within half the width plus
+ *   -closeenough of a polyline, inside a polygon (even-odd) or within -closeenough of its
+ *   outline. The part is the index of the list hit that is drawn last (the highest).
+ */
+int twoDPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
+  int isLine = pItem->pType->variant == 1;
+  double half = isLine && std::isfinite(p->width) && p->width > 0.0 ? p->width * 0.5 : 0.0;
+  double reach = half + pEnv->closeenough;
+  double x = pEnv->x, y = pEnv->y;
+  int iHit = -1;
+  const VxlVertex *pV = pItem->aVertex;
+  for (int i = 0; i < p->nList; pV += p->aCount[i], i++) {
+    int n = p->aCount[i];
+    if (!isLine && VxlPickInside2d(x, y, pV, n)) {
+      iHit = i;
+      continue;
+    }
+    int nEdge = isLine ? n - 1 : n;
+    for (int k = 0; k < nEdge; k++) {
+      const VxlVertex &a = pV[k], &b = pV[(k + 1) % n];
+      double t;
+      if (VxlPickDistance2d(x, y, a.x, a.y, b.x, b.y, &t) <= reach) {
+        iHit = i;
+        break;
+      }
+    }
+  }
+  if (iHit < 0) return 0;
+  pHit->iPart = iHit;
+  pHit->layer = p->layer;
+  return 1;
+}
+
 const VxlItemType twoDLineType = {
-    "2dline",       twoDOverlay, nullptr,    lineCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,    1,
+    "2dline",    /* zName */
+    twoDOverlay, /* xOverlay */
+    nullptr,     /* xCreate */
+    lineCreate,  /* xMultiCreate */
+    nullptr,     /* xDelete */
+    twoDDraw,    /* xDraw */
+    twoDTable,   /* xTable */
+    nullptr,     /* xStatistics */
+    twoDCoords,  /* xCoords */
+    nullptr,     /* xSegment */
+    1,           /* variant */
+    twoDPick,    /* xPick */
 };
 
 const VxlItemType twoDPolygonType = {
-    "2dpolygon",    twoDOverlay, nullptr,    polygonCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,       2,
+    "2dpolygon",   /* zName */
+    twoDOverlay,   /* xOverlay */
+    nullptr,       /* xCreate */
+    polygonCreate, /* xMultiCreate */
+    nullptr,       /* xDelete */
+    twoDDraw,      /* xDraw */
+    twoDTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    twoDCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    2,             /* variant */
+    twoDPick,      /* xPick */
 };
 
 } /* namespace */
