@@ -147,21 +147,22 @@ void doCrossing(VxlBind *p, int type, VxlItem *pItem) {
 
 /*
  * pickCurrent --
- *   Finds the item under the remembered position (none after a Leave) and, when it is
- *   another than the current item, moves the current item and its tag there with a Leave
- *   to the old and an Enter to the new one. Nothing changes while a button is held, nor
- *   from inside the old item's Leave bindings.
+ *   Finds the item under the remembered position (none after a Leave or outside the
+ *   window) and, when it is another than the current item, moves the current item and its
+ *   tag there with a Leave to the old and an Enter to the new one. Nothing changes while a
+ *   button is held, nor from inside the old item's Leave bindings.
  */
 void pickCurrent(VxlBind *p, const XEvent *pEvent) {
   rememberPick(p, pEvent);
   if (p->isRepicking || (p->state & BUTTONS_HELD)) return;
   p->pNewCurrent = nullptr;
-  if (p->pickEvent.type != LeaveNotify) {
+  Tk_Window tkwin = p->pCanvas->tkwin;
+  int x = p->pickEvent.xcrossing.x, y = p->pickEvent.xcrossing.y;
+  if (p->pickEvent.type != LeaveNotify && x >= 0 && y >= 0 && x < Tk_Width(tkwin) &&
+      y < Tk_Height(tkwin)) {
     VxlPickHit hit;
     p->nPick++;
-    if (VxlPickNearest(p->pCanvas, p->pickEvent.xcrossing.x, p->pickEvent.xcrossing.y, &hit)) {
-      p->pNewCurrent = hit.pItem;
-    }
+    if (VxlPickNearest(p->pCanvas, x, y, &hit)) p->pNewCurrent = hit.pItem;
   }
   if (p->pNewCurrent == p->pCurrent) return;
   if (p->pCurrent != nullptr) {
