@@ -549,9 +549,22 @@ struct VxlPickHit {
   int iOrder; /* an overlay item's place in the overlay list, 0 for the newest */
 };
 
-void VxlPickClip(const VxlPickEnv *pEnv, const VxlVertex &v, double aClip[4]);
+/* The clip coordinates (x, y, z, w) of a world point: device coordinates times w. */
+inline void VxlPickClip(const VxlPickEnv *pEnv, const VxlVertex &v, double aClip[4]) {
+  const double *m = pEnv->m;
+  for (int r = 0; r < 4; r++) {
+    aClip[r] = m[4 * r] * v.x + m[4 * r + 1] * v.y + m[4 * r + 2] * v.z + m[4 * r + 3];
+  }
+}
+
+/* The window position (pixels from the top-left) of clip coordinates with w > 0. */
+inline void VxlPickWindow(const VxlPickEnv *pEnv, const double aClip[4], double *pX, double *pY) {
+  double f = 0.5 / aClip[3];
+  *pX = (aClip[0] * f + 0.5) * pEnv->width;
+  *pY = (aClip[1] * f + 0.5) * pEnv->height;
+}
+
 int VxlPickInDepth(const double aClip[4]);
-void VxlPickWindow(const VxlPickEnv *pEnv, const double aClip[4], double *pX, double *pY);
 double VxlPickClipDepth(const double aClip[4]);
 double VxlPickDistance2d(double x, double y, double ax, double ay, double bx, double by,
                          double *pT);

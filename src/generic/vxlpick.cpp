@@ -192,23 +192,9 @@ Tcl_Obj *hitDict(const VxlPickHit &hit) {
  * Helpers of the types' xPick operations.
  */
 
-/* The clip coordinates (x, y, z, w) of a world point: device coordinates times w. */
-void VxlPickClip(const VxlPickEnv *pEnv, const VxlVertex &v, double aClip[4]) {
-  const double *m = pEnv->m;
-  for (int r = 0; r < 4; r++) {
-    aClip[r] = m[4 * r] * v.x + m[4 * r + 1] * v.y + m[4 * r + 2] * v.z + m[4 * r + 3];
-  }
-}
-
 /* Whether clip coordinates lie between the near and the far plane (so in front of the eye). */
 int VxlPickInDepth(const double aClip[4]) {
   return aClip[3] > 0.0 && aClip[2] >= -aClip[3] && aClip[2] <= aClip[3];
-}
-
-/* The window position (pixels from the top-left) of clip coordinates with w > 0. */
-void VxlPickWindow(const VxlPickEnv *pEnv, const double aClip[4], double *pX, double *pY) {
-  *pX = (aClip[0] / aClip[3] + 1.0) * 0.5 * pEnv->width;
-  *pY = (aClip[1] / aClip[3] + 1.0) * 0.5 * pEnv->height;
 }
 
 /* The window depth, 0 at the near plane and 1 at the far plane, of clip coordinates. */
