@@ -113,10 +113,15 @@ struct PickRun {
  *   the higher layer, then the newer item (drawn later); among 3-D hits the smaller depth,
  *   then the smaller id.
  */
+double layerKey(double layer) {
+  return layer == layer ? layer : -HUGE_VAL; /* a layer that is no number lies lowest */
+}
+
 bool isAbove(const VxlPickHit &a, const VxlPickHit &b) {
   if (a.isOverlay != b.isOverlay) return a.isOverlay > b.isOverlay;
   if (a.isOverlay) {
-    if (a.layer != b.layer) return a.layer > b.layer;
+    double la = layerKey(a.layer), lb = layerKey(b.layer);
+    if (la != lb) return la > lb;
     return a.iOrder < b.iOrder;
   }
   if (a.depth != b.depth) return a.depth < b.depth;
@@ -200,7 +205,7 @@ int VxlPickInDepth(const double aClip[4]) {
 /* The window depth, 0 at the near plane and 1 at the far plane, of clip coordinates. */
 double VxlPickClipDepth(const double aClip[4]) {
   double depth = (aClip[2] / aClip[3] + 1.0) * 0.5;
-  return depth < 0.0 ? 0.0 : (depth > 1.0 ? 1.0 : depth);
+  return depth > 0.0 ? (depth < 1.0 ? depth : 1.0) : 0.0;
 }
 
 /*
