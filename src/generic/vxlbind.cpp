@@ -56,6 +56,7 @@ unsigned int buttonMask(unsigned int button) {
   return button >= 1 && button <= 5 ? static_cast<unsigned int>(Button1Mask) << (button - 1) : 0;
 }
 
+/* Releases the binding record with its binding table. */
 void freeBind(VxlBind *p) {
   if (p->table != nullptr) Tk_DeleteBindingTable(p->table);
   VxlDecrRefCount(p->pCurrentName);
@@ -128,6 +129,7 @@ void rememberPick(VxlBind *p, const XEvent *pEvent) {
   c.state = p->state;
 }
 
+/* Gives the item the tag "current" (isSet) or takes it away. */
 void setCurrentTag(VxlBind *p, VxlItem *pItem, int isSet) {
   if (isSet) {
     VxlAddTagToItem(p->pCanvas, p->pCurrentName, pItem);
