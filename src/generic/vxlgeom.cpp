@@ -31,7 +31,8 @@ struct VxlGeomRun {
   int nVertex;
   int nMember;
   int nLive;
-  int isLit;       /* vertices carry normals */
+  int isLit; /* vertices carry normals */
+  GLenum ePrimitive;
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the full redraw that last drew the run */
   int isStale;     /* a member has gone: never drawn again */
@@ -62,8 +63,8 @@ void leaveRun(VxlGeomLink *pLink) {
   if (--pRun->nLive == 0) runFree(pRun);
 }
 
-int isLitNow(const VxlWidget *pCanvas) {
-  return pCanvas->nLight > 0;
+int isLitNow(const VxlWidget *pCanvas, const VxlGeomClass *pClass) {
+  return pClass->isLightable && pCanvas->nLight > 0;
 }
 
 /* Whether the item can join or stay in a run drawn now. */
@@ -80,7 +81,7 @@ int isRunnable(VxlItem *pItem, const VxlGeomClass *pClass) {
 int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
   if (pRun->isStale || pRun->pFirst != pItem || pRun->pContext != pCanvas->context ||
-      pRun->isLit != isLitNow(pCanvas) || pRun->isAlpha != pCanvas->options.enablealpha) {
+      pRun->isLit != isLitNow(pCanvas, pClass) || pRun->isAlpha != pCanvas->options.enablealpha) {
     return 0;
   }
   /* Neither the draw list nor any item has changed since the members were seen. */
@@ -115,12 +116,13 @@ inline void prefetchItem(const VxlItem *pItem) {
  */
 VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
-  int isLit = isLitNow(pCanvas);
+  int isLit = isLitNow(pCanvas, pClass);
   int nFloat = isLit ? 6 : 3;
   VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
   memset(pRun, 0, sizeof(VxlGeomRun));
   pRun->pContext = pCanvas->context;
   pRun->isLit = isLit;
+  pRun->ePrimitive = pClass->ePrimitive;
   pRun->isAlpha = pCanvas->options.enablealpha;
   pRun->iFrame = -1;
   pRun->pFirst = pItem;
@@ -164,7 +166,7 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   return pRun;
 }
 
-/* Draws nVertex vertices of the run's buffer from iFirst on, as triangles. */
+/* Draws nVertex vertices of the run's buffer from iFirst on, as the run's primitives. */
 void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
   if (nVertex <= 0) return;
   int nStride = (pRun->isLit ? 6 : 3) * static_cast<int>(sizeof(float));
@@ -175,7 +177,7 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, nStride, reinterpret_cast<const void *>(3 * sizeof(float)));
   }
-  glDrawArrays(GL_TRIANGLES, iFirst, nVertex);
+  glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
   if (pRun->isLit) glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -224,7 +226,8 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
 int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlGeomRun *pRun = pClass->xLink(pItem)->pRun;
   return pRun != nullptr && !pRun->isStale && (pItem->flags & ITEMFLAG_BUFFER_VALID) &&
-         pRun->pContext == pItem->pCanvas->context && pRun->isLit == isLitNow(pItem->pCanvas);
+         pRun->pContext == pItem->pCanvas->context &&
+         pRun->isLit == isLitNow(pItem->pCanvas, pClass);
 }
 
 /*

@@ -479,12 +479,14 @@ struct VxlGeomLink {
   int iFirst;       /* its first vertex in the run's buffer */
 };
 struct VxlGeomClass {
+  unsigned int ePrimitive; /* GL_TRIANGLES, GL_LINES or GL_POINTS */
+  int isLightable;         /* lit when the widget has lights: vertices carry normals */
   VxlGeomLink *(*xLink)(VxlItem *pItem);
   /* Whether two items draw under the same GL state (colour or material). */
   int (*xSameState)(VxlItem *pA, VxlItem *pB);
   int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
-  int (*xCount)(VxlItem *pItem);    /* vertices of its triangles */
-  /* Writes the triangles' positions, each followed by its normal when isLit. */
+  int (*xCount)(VxlItem *pItem);    /* vertices of its primitives */
+  /* Writes the primitives' positions, each followed by its normal when isLit. */
   void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
   void (*xState)(VxlItem *pItem);
   void (*xStateEnd)(VxlItem *pItem);

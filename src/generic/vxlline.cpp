@@ -19,6 +19,7 @@ namespace {
 
 struct VxlLineItem {
   VxlItem common;
+  VxlGeomLink link;
   VxlColor color;
   int nLine;
   int *aFinalVertex; /* for group i, one past its last vertex in common.aVertex */
@@ -116,15 +117,107 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   if (isTranslucent) glDepthMask(GL_TRUE);
 }
 
+/* ---------------------------------------------------------------------------------------
+ * The line and point side of the geometry buffers: items whose groups are all opaque.
+ */
+
+VxlGeomLink *pointlineLink(VxlItem *pItem) {
+  return &reinterpret_cast<VxlLineItem *>(pItem)->link;
+}
+
+int isOpaque(VxlItem *pItem) {
+  return reinterpret_cast<VxlLineItem *>(pItem)->color.alpha == 1.0f;
+}
+
+/* The same colour and width draw under the same state. */
+int isSameLine(VxlItem *pA, VxlItem *pB) {
+  VxlLineItem *a = reinterpret_cast<VxlLineItem *>(pA);
+  VxlLineItem *b = reinterpret_cast<VxlLineItem *>(pB);
+  return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0 && a->width == b->width;
+}
+
+/* Two vertices for each segment of every group. */
+int lineCount(VxlItem *pItem) {
+  return 2 * (pItem->nVertex - reinterpret_cast<VxlLineItem *>(pItem)->nLine);
+}
+
+/* Each polyline as its separate segments, which the renderer draws as it draws a strip's. */
+void lineEmit(VxlItem *pItem, int, float *aOut) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  int iFirst = 0;
+  for (int i = 0; i < pLine->nLine; i++) {
+    for (int k = iFirst; k + 1 < pLine->aFinalVertex[i]; k++) {
+      for (int c = k; c <= k + 1; c++) {
+        const VxlVertex &v = pItem->aVertex[c];
+        *aOut++ = v.x;
+        *aOut++ = v.y;
+        *aOut++ = v.z;
+      }
+    }
+    iFirst = pLine->aFinalVertex[i];
+  }
+}
+
+int pointCount(VxlItem *pItem) {
+  return pItem->nVertex;
+}
+
+void pointEmit(VxlItem *pItem, int, float *aOut) {
+  memcpy(aOut, pItem->aVertex, pItem->nVertex * sizeof(VxlVertex));
+}
+
+/* Unlit, in the item's colour, at its width. */
+void pointlineState(VxlItem *pItem) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
+  glColor4fv(&pLine->color.red);
+  if (pItem->pType->variant == 1) {
+    glPointSize(static_cast<float>(pLine->width));
+  } else {
+    glLineWidth(static_cast<float>(pLine->width));
+  }
+}
+
+void pointlineStateEnd(VxlItem *pItem) {
+  if (pItem->pCanvas->nLight > 0) glEnable(GL_LIGHTING);
+}
+
+const VxlGeomClass lineGeom = {
+    GL_LINES,  0,        pointlineLink,  isSameLine,        isOpaque,
+    lineCount, lineEmit, pointlineState, pointlineStateEnd,
+};
+
+const VxlGeomClass pointGeom = {
+    GL_POINTS,  0,         pointlineLink,  isSameLine,        isOpaque,
+    pointCount, pointEmit, pointlineState, pointlineStateEnd,
+};
+
+const VxlGeomClass *pointlineGeom(VxlItem *pItem) {
+  return pItem->pType->variant == 1 ? &pointGeom : &lineGeom;
+}
+
+void pointlineDelete(VxlItem *pItem) {
+  VxlGeomForget(pItem, pointlineGeom(pItem));
+  VxlFree(pItem);
+}
+
 /*
  * pointlineDraw --
- *   Opaque groups are drawn at once; a translucent group whose first vertex lies in front
+ *   An opaque item draws from the geometry buffers (its own part of them in a selection
+ *   render, once they are current). Otherwise opaque groups are drawn at once; a
+ *   translucent group whose first vertex lies in front
  *   of the camera is deferred with the negated depth along the line of sight as its key,
  *   so that farther groups are painted first. Translucent groups behind the camera are
  *   not drawn.
  */
 void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  const VxlGeomClass *pClass = pointlineGeom(pItem);
+  if (!vxlReferenceDrawing && isOpaque(pItem) &&
+      (!pCanvas->isPicking || VxlGeomPickable(pItem, pClass))) {
+    VxlGeomDraw(pCanvas, pItem, pClass);
+    return;
+  }
   const VxlVertex &e = *pCanvas->options.cameralocation;
   const VxlVertex &t = *pCanvas->options.cameracenter;
   for (int i = 0; i < pLine->nLine; i++) {
@@ -284,7 +377,7 @@ const VxlItemType lineType = {
     nullptr,         /* xOverlay */
     nullptr,         /* xCreate */
     lineMultiCreate, /* xMultiCreate */
-    nullptr,         /* xDelete */
+    pointlineDelete, /* xDelete */
     pointlineDraw,   /* xDraw */
     lineTable,       /* xTable */
     nullptr,         /* xStatistics */
@@ -299,7 +392,7 @@ const VxlItemType pointType = {
     nullptr,          /* xOverlay */
     nullptr,          /* xCreate */
     pointMultiCreate, /* xMultiCreate */
-    nullptr,          /* xDelete */
+    pointlineDelete,  /* xDelete */
     pointlineDraw,    /* xDraw */
     lineTable,        /* xTable */
     nullptr,          /* xStatistics */

@@ -452,7 +452,8 @@ void polygonStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass polygonGeom = {
-    polygonLink, isSameState, isBuffered, polygonCount, polygonEmit, polygonState, polygonStateEnd,
+    GL_TRIANGLES, 1,           polygonLink,  isSameState,     isBuffered,
+    polygonCount, polygonEmit, polygonState, polygonStateEnd,
 };
 
 /*

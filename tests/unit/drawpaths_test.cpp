@@ -238,6 +238,16 @@ const SceneCase aSceneCase[] = {
      " -font {Helvetica 24} }; .w create text {0 170} -anchor w -font {Helvetica 30}"
      " -text [string repeat Wide 40] -color red",
      ".w itemconfigure all -font {Helvetica 20}"},
+    {"many line and point items, wide, lit and translucent among them",
+     "vxlpWidget; .w create light {0 0 3}; for {set i 0} {$i < 300} {incr i} {"
+     " set x [expr {-1.0 + ($i % 20) * 0.1}]; set y [expr {-1.0 + ($i / 20) * 0.13}];"
+     " .w create line [list $x $y 0 [expr {$x + 0.08}] [expr {$y + 0.05}] 0.1"
+     " [expr {$x + 0.02}] [expr {$y + 0.1}] 0] [list $x $y 0.2 $x [expr {$y + 0.1}] 0.2]"
+     " -width [expr {1 + ($i / 100)}] -color [lindex {white yellow {1 0 0 0.5}}"
+     " [expr {($i / 7) % 3}]]; .w create point [list [expr {$x + 0.05}] $y 0.05]"
+     " -width [expr {1 + ($i / 150) * 3}] -color [lindex {cyan green} [expr {($i / 30) % 2}]]"
+     "}; vxlpTriangles 50 25",
+     ".w itemconfigure 10 -color red; .w transform 20 {move 0 0.05 0}; .w delete 30"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
