@@ -247,9 +247,10 @@ void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass) {
 
 namespace {
 
-/* Draws the three vertices of a buffer as one triangle: they are equal, so it has no area
- * and no pixel; lit, with a light of the kind given (positional or at the horizon). */
-void warmTriangle(int eLight, int isAlpha) {
+/* Draws the three vertices of a buffer as the primitive given: they are equal and lie
+ * outside the view, so nothing has a pixel; lit, with a light of the kind given
+ * (positional or at the horizon). */
+void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha) {
   if (isAlpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -270,7 +271,7 @@ void warmTriangle(int eLight, int isAlpha) {
   }
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, (eLight > 0 ? 6 : 3) * sizeof(float), nullptr);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(ePrimitive, 0, 3);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisable(GL_LIGHTING);
@@ -281,7 +282,8 @@ void warmTriangle(int eLight, int isAlpha) {
 /*
  * VxlGeomWarmUp --
  *   Has the renderer compile the drawing paths that a redraw and a pick use most (faces
- *   from buffers, unlit, lit by either kind of light, blended or not; a selection render;
+ *   from buffers, unlit, lit by either kind of light, blended or not; lines and points; a
+ *   selection render;
  *   the overlay's quads and labels) while the context is new, so that the first redraw
  *   and the first pick do not pay for it. Every primitive has no area or lies outside the
  *   view: nothing is drawn and nothing is hit. The GL state is left as it was.
@@ -292,33 +294,64 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   glEnable(GL_DEPTH_TEST);
   glShadeModel(GL_SMOOTH);
-  const float aData[18] = {0};
+  /* Three corners at x = y = 2, beyond the right and top edges of the view. */
+  const float aData[18] = {2, 2, 0, 0, 0, 1, 2, 2, 0, 0, 0, 1, 2, 2, 0, 0, 0, 1};
   GLuint buffer;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glBufferData(GL_ARRAY_BUFFER, sizeof(aData), aData, GL_STATIC_DRAW);
-  for (int eLight = 0; eLight < 3; eLight++) warmTriangle(eLight, 0);
-  warmTriangle(0, 1);
-  GLuint aHit[64];
-  glSelectBuffer(64, aHit);
+  for (int eLight = 0; eLight < 3; eLight++) warmPrimitive(GL_TRIANGLES, eLight, 0);
+  warmPrimitive(GL_TRIANGLES, 0, 1);
+  for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
+    glLineWidth(fWidth);
+    glPointSize(fWidth);
+    warmPrimitive(GL_LINES, 0, 0);
+    warmPrimitive(GL_POINTS, 0, 0);
+  }
+  /* A selection render draws no pixel: there the primitives lie in the view and are hit,
+   * into a buffer of the warm-up's own. */
+  const float aInView[18] = {-0.5f, -0.5f, 0, 0, 0,    1, 0.5f, -0.5f, 0,
+                             0,     0,     1, 0, 0.5f, 0, 0,    0,     1};
+  glBufferData(GL_ARRAY_BUFFER, sizeof(aInView), aInView, GL_STATIC_DRAW);
+  GLuint aHit[256];
+  glSelectBuffer(256, aHit);
   glRenderMode(GL_SELECT);
   glInitNames();
   glPushName(0);
-  warmTriangle(0, 0);
+  for (int eLight = 0; eLight < 3; eLight++) warmPrimitive(GL_TRIANGLES, eLight, 0);
+  for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
+    glLineWidth(fWidth);
+    glPointSize(fWidth);
+    warmPrimitive(GL_LINES, 0, 0);
+    warmPrimitive(GL_POINTS, 0, 0);
+  }
+  glBegin(GL_POLYGON);
+  glVertex3f(-0.5f, -0.5f, 0.0f);
+  glVertex3f(0.5f, -0.5f, 0.0f);
+  glVertex3f(0.0f, 0.5f, 0.0f);
+  glEnd();
+  glRecti(0, 0, 1, 1);
   glRenderMode(GL_RENDER);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDeleteBuffers(1, &buffer);
 
-  /* The overlay: without depth testing, a filled polygon and a blended alpha-textured
-   * quad, both outside the view. */
+  /* The overlay: without depth testing, filled polygons, blended or not, outside the view,
+   * and in a selection render the boxes that stand for labels; then a blended
+   * alpha-textured quad outside the view. */
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBegin(GL_POLYGON);
-  glVertex2f(2.0f, 2.0f);
-  glVertex2f(3.0f, 2.0f);
-  glVertex2f(3.0f, 3.0f);
-  glEnd();
+  for (int isBlend = 0; isBlend < 2; isBlend++) {
+    if (isBlend) glEnable(GL_BLEND);
+    glBegin(GL_POLYGON);
+    glVertex2f(2.0f, 2.0f);
+    glVertex2f(3.0f, 2.0f);
+    glVertex2f(3.0f, 3.0f);
+    glEnd();
+    glRenderMode(GL_SELECT);
+    glRecti(0, 0, 1, 1);
+    glRenderMode(GL_RENDER);
+  }
   GLuint texture;
   unsigned char texel = 0;
   glGenTextures(1, &texture);
