@@ -31,7 +31,8 @@ struct VxlGeomRun {
   int nVertex;
   int nMember;
   int nLive;
-  int isLit; /* vertices carry normals */
+  int isLit;      /* vertices carry normals */
+  int isTextured; /* and texture coordinates */
   GLenum ePrimitive;
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the full redraw that last drew the run */
@@ -117,11 +118,13 @@ inline void prefetchItem(const VxlItem *pItem) {
 VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
   int isLit = isLitNow(pCanvas, pClass);
-  int nFloat = isLit ? 6 : 3;
+  int isTextured = pClass->xTextured != nullptr && pClass->xTextured(pItem);
+  int nFloat = 3 + (isLit ? 3 : 0) + (isTextured ? 2 : 0);
   VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
   memset(pRun, 0, sizeof(VxlGeomRun));
   pRun->pContext = pCanvas->context;
   pRun->isLit = isLit;
+  pRun->isTextured = isTextured;
   pRun->ePrimitive = pClass->ePrimitive;
   pRun->isAlpha = pCanvas->options.enablealpha;
   pRun->iFrame = -1;
@@ -169,7 +172,8 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
 /* Draws nVertex vertices of the run's buffer from iFirst on, as the run's primitives. */
 void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
   if (nVertex <= 0) return;
-  int nStride = (pRun->isLit ? 6 : 3) * static_cast<int>(sizeof(float));
+  int nFloat = 3 + (pRun->isLit ? 3 : 0);
+  int nStride = (nFloat + (pRun->isTextured ? 2 : 0)) * static_cast<int>(sizeof(float));
   glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, nStride, nullptr);
@@ -177,7 +181,12 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, nStride, reinterpret_cast<const void *>(3 * sizeof(float)));
   }
+  if (pRun->isTextured) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
+  }
   glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+  if (pRun->isTextured) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   if (pRun->isLit) glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -247,16 +256,18 @@ void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass) {
 
 namespace {
 
-/* Draws the three vertices of a buffer as the primitive given: they are equal and lie
- * outside the view, so nothing has a pixel; lit, with a light of the kind given
- * (positional or at the horizon). */
-void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha) {
+/* Draws the three vertices of a buffer as the primitive given, with the layout a run of
+ * the same kind has: lit with a light of the kind given (positional or at the horizon),
+ * textured (with a texture already bound) or neither. */
+void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 0) {
   if (isAlpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   } else {
     glDisable(GL_BLEND);
   }
+  int nFloat = 3 + (eLight > 0 ? 3 : 0);
+  int nStride = (nFloat + (isTextured ? 2 : 0)) * static_cast<int>(sizeof(float));
   if (eLight > 0) {
     glEnable(GL_LIGHTING);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -264,17 +275,39 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha) {
     float aPosition[4] = {0.0f, 0.0f, 1.0f, eLight == 2 ? 0.0f : 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, aPosition);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 6 * sizeof(float), reinterpret_cast<const void *>(3 * sizeof(float)));
+    glNormalPointer(GL_FLOAT, nStride, reinterpret_cast<const void *>(3 * sizeof(float)));
   } else {
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   }
+  if (isTextured) {
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, (eLight > 0 ? 6 : 3) * sizeof(float), nullptr);
+  glVertexPointer(3, GL_FLOAT, nStride, nullptr);
   glDrawArrays(ePrimitive, 0, 3);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
+}
+
+/* All of the above that the scene pass uses, from the buffer bound. */
+void warmScene() {
+  for (int eLight = 0; eLight < 3; eLight++) {
+    warmPrimitive(GL_TRIANGLES, eLight, 0);
+    warmPrimitive(GL_TRIANGLES, eLight, 0, 1);
+  }
+  warmPrimitive(GL_TRIANGLES, 0, 1);
+  for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
+    glLineWidth(fWidth);
+    glPointSize(fWidth);
+    warmPrimitive(GL_LINES, 0, 0);
+    warmPrimitive(GL_POINTS, 0, 0);
+  }
 }
 
 } /* namespace */
@@ -294,37 +327,33 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   glEnable(GL_DEPTH_TEST);
   glShadeModel(GL_SMOOTH);
-  /* Three corners at x = y = 2, beyond the right and top edges of the view. */
-  const float aData[18] = {2, 2, 0, 0, 0, 1, 2, 2, 0, 0, 0, 1, 2, 2, 0, 0, 0, 1};
-  GLuint buffer;
+  /* Every number 2: with any layout, three equal corners beyond the right and top edges
+   * of the view. */
+  float aData[24];
+  for (float &x : aData) x = 2.0f;
+  GLuint buffer, texture;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glBufferData(GL_ARRAY_BUFFER, sizeof(aData), aData, GL_STATIC_DRAW);
-  for (int eLight = 0; eLight < 3; eLight++) warmPrimitive(GL_TRIANGLES, eLight, 0);
-  warmPrimitive(GL_TRIANGLES, 0, 1);
-  for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
-    glLineWidth(fWidth);
-    glPointSize(fWidth);
-    warmPrimitive(GL_LINES, 0, 0);
-    warmPrimitive(GL_POINTS, 0, 0);
-  }
+  /* A texture as -teximage makes them, for the textured layouts. */
+  const unsigned char aTexel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aTexel);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  warmScene();
   /* A selection render draws no pixel: there the primitives lie in the view and are hit,
    * into a buffer of the warm-up's own. */
-  const float aInView[18] = {-0.5f, -0.5f, 0, 0, 0,    1, 0.5f, -0.5f, 0,
-                             0,     0,     1, 0, 0.5f, 0, 0,    0,     1};
-  glBufferData(GL_ARRAY_BUFFER, sizeof(aInView), aInView, GL_STATIC_DRAW);
+  for (float &x : aData) x = 0.25f;
+  glBufferData(GL_ARRAY_BUFFER, sizeof(aData), aData, GL_STATIC_DRAW);
   GLuint aHit[256];
   glSelectBuffer(256, aHit);
   glRenderMode(GL_SELECT);
   glInitNames();
   glPushName(0);
-  for (int eLight = 0; eLight < 3; eLight++) warmPrimitive(GL_TRIANGLES, eLight, 0);
-  for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
-    glLineWidth(fWidth);
-    glPointSize(fWidth);
-    warmPrimitive(GL_LINES, 0, 0);
-    warmPrimitive(GL_POINTS, 0, 0);
-  }
+  warmScene();
   glBegin(GL_POLYGON);
   glVertex3f(-0.5f, -0.5f, 0.0f);
   glVertex3f(0.5f, -0.5f, 0.0f);
@@ -334,6 +363,8 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glRenderMode(GL_RENDER);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDeleteBuffers(1, &buffer);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
 
   /* The overlay: without depth testing, filled polygons, blended or not, outside the view,
    * and in a selection render the boxes that stand for labels; then a blended
@@ -352,7 +383,6 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
     glRecti(0, 0, 1, 1);
     glRenderMode(GL_RENDER);
   }
-  GLuint texture;
   unsigned char texel = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);

@@ -467,8 +467,8 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 /* =======================================================================================
  * vxlgeom.cpp: geometry buffers and the warm-up of a new context.
  *
- * Opaque, untextured solid faces of consecutive items of the draw list that share one GL
- * state are drawn from one GL buffer object with one draw call; the buffer is built at the
+ * Opaque solid faces (and opaque lines and points) of consecutive items of the draw list
+ * that share one GL state are drawn from one GL buffer object with one draw call; the buffer is built at the
  * first draw after one of its items changed and reused by every redraw until then. An item type
  * that buffers its faces keeps a VxlGeomLink and describes itself with a VxlGeomClass.
  */
@@ -486,7 +486,9 @@ struct VxlGeomClass {
   int (*xSameState)(VxlItem *pA, VxlItem *pB);
   int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
   int (*xCount)(VxlItem *pItem);    /* vertices of its primitives */
-  /* Writes the primitives' positions, each followed by its normal when isLit. */
+  int (*xTextured)(VxlItem *pItem); /* its vertices carry texture coordinates (may be null) */
+  /* Writes the primitives' positions, each followed by its normal when isLit and its
+   * texture coordinates when textured. */
   void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
   void (*xState)(VxlItem *pItem);
   void (*xStateEnd)(VxlItem *pItem);

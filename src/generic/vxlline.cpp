@@ -183,13 +183,13 @@ void pointlineStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass lineGeom = {
-    GL_LINES,  0,        pointlineLink,  isSameLine,        isOpaque,
-    lineCount, lineEmit, pointlineState, pointlineStateEnd,
+    GL_LINES,  0,       pointlineLink, isSameLine,     isOpaque,
+    lineCount, nullptr, lineEmit,      pointlineState, pointlineStateEnd,
 };
 
 const VxlGeomClass pointGeom = {
-    GL_POINTS,  0,         pointlineLink,  isSameLine,        isOpaque,
-    pointCount, pointEmit, pointlineState, pointlineStateEnd,
+    GL_POINTS,  0,       pointlineLink, isSameLine,     isOpaque,
+    pointCount, nullptr, pointEmit,     pointlineState, pointlineStateEnd,
 };
 
 const VxlGeomClass *pointlineGeom(VxlItem *pItem) {

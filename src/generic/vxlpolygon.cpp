@@ -378,7 +378,7 @@ void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
 }
 
 /* ---------------------------------------------------------------------------------------
- * The polygon's side of the geometry buffers: solid, opaque, untextured faces.
+ * The polygon's side of the geometry buffers: solid, opaque faces.
  */
 
 VxlGeomLink *polygonLink(VxlItem *pItem) {
@@ -387,13 +387,19 @@ VxlGeomLink *polygonLink(VxlItem *pItem) {
 
 int isBuffered(VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  return p->style == POLYGON_SOLID && p->teximage == nullptr && !isTranslucent(p);
+  return p->style == POLYGON_SOLID && !isTranslucent(p);
 }
 
-/* Same colour unlit; the same material lit (a face's normals travel in the buffer). */
+int polygonTextured(VxlItem *pItem) {
+  return reinterpret_cast<VxlPolygonItem *>(pItem)->teximage != nullptr;
+}
+
+/* Same colour unlit; the same material lit (a face's normals travel in the buffer); the
+ * same texture object, or none. */
 int isSameState(VxlItem *pA, VxlItem *pB) {
   VxlPolygonItem *a = reinterpret_cast<VxlPolygonItem *>(pA);
   VxlPolygonItem *b = reinterpret_cast<VxlPolygonItem *>(pB);
+  if (a->teximage != b->teximage) return 0;
   if (!isLit(a)) return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
   return memcmp(&a->ambient.red, &b->ambient.red, 4 * sizeof(float)) == 0 &&
          memcmp(&a->diffuse.red, &b->diffuse.red, 4 * sizeof(float)) == 0 &&
@@ -409,14 +415,16 @@ int polygonCount(VxlItem *pItem) {
 
 /*
  * polygonEmit --
- *   Each face as the fan of triangles around its first corner, with the normals that
- *   drawPrimitive gives the same corners when lit. Each triangle lists its corners as the
- *   renderer does when it splits a GL_POLYGON, the first corner last: interpolation
- *   follows that order to the last bit.
+ *   Each face as the fan of triangles around its first corner, with the normals (when lit)
+ *   and texture coordinates (when textured) that drawPrimitive gives the same corners. Each
+ * triangle lists its corners as the renderer does when it splits a GL_POLYGON, the first corner
+ * last: interpolation follows that order to the last bit.
  */
 void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   if (isLitNow && !(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
+  const VxlTexCoords *pCoords = nullptr;
+  if (p->teximage != nullptr) pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
   int r = 0;
   for (int f = 0; f < p->nFace; f++) {
     const float *fn = &p->aFaceNormal[3 * f];
@@ -430,14 +438,20 @@ void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
         *aOut++ = q.x;
         *aOut++ = q.y;
         *aOut++ = q.z;
-        if (!isLitNow) continue;
-        float aN[3] = {fn[0], fn[1], fn[2]};
-        if (p->smooth) {
-          const float *n = &p->aVertexNormal[3 * v];
-          float sign = VxlDot(fn[0], fn[1], fn[2], n[0], n[1], n[2]) < 0 ? -1.0f : 1.0f;
-          for (int k = 0; k < 3; k++) aN[k] = sign * n[k];
+        if (isLitNow) {
+          float aN[3] = {fn[0], fn[1], fn[2]};
+          if (p->smooth) {
+            const float *n = &p->aVertexNormal[3 * v];
+            float sign = VxlDot(fn[0], fn[1], fn[2], n[0], n[1], n[2]) < 0 ? -1.0f : 1.0f;
+            for (int k = 0; k < 3; k++) aN[k] = sign * n[k];
+          }
+          for (float x : aN) *aOut++ = x;
         }
-        for (float x : aN) *aOut++ = x;
+        if (pCoords != nullptr) {
+          const float *st = &pCoords->aCoord[2 * (c % pCoords->nPair)];
+          *aOut++ = st[0];
+          *aOut++ = st[1];
+        }
       }
     }
   }
@@ -452,13 +466,13 @@ void polygonStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass polygonGeom = {
-    GL_TRIANGLES, 1,           polygonLink,  isSameState,     isBuffered,
-    polygonCount, polygonEmit, polygonState, polygonStateEnd,
+    GL_TRIANGLES,    1,           polygonLink,  isSameState,     isBuffered, polygonCount,
+    polygonTextured, polygonEmit, polygonState, polygonStateEnd,
 };
 
 /*
  * polygonDraw --
- *   Solid, opaque, untextured faces are drawn from the geometry buffers (the item's own
+ *   Solid, opaque faces are drawn from the geometry buffers (the item's own
  *   part of them in a selection render, once they are current). Otherwise opaque faces
  *   are drawn at once, under one setting of the item's state; each translucent
  *   face whose centre lies in front of the camera is deferred with the negated depth of its

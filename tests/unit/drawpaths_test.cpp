@@ -196,6 +196,14 @@ const SceneCase aSceneCase[] = {
      " vxlpTriangles 60 20; .w create polygon [vxlpGrid 4] -style outline -color white;"
      " .w create polygon [vxlpGrid 3 -0.3 -0.3 0.6] -teximage vxlpTex; vxlpTriangles 60 30",
      nullptr},
+    {"textured faces, lit and smooth, with coordinates that wrap",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 16"
+     " -height 16; vxlpTex put {{red blue yellow} {green white black}} -to 0 0 16 16;"
+     " .w create polygon [vxlpGrid 6] -teximage vxlpTex -texcoords {0 0 1 0 1 1 0.5 0 0 1}"
+     " -smooth 1 -tags big; .w create polygon [vxlpGrid 3 -0.9 -0.9 0.5] -teximage vxlpTex"
+     " -tags small;"
+     " .w create light {1 1 2}",
+     ".w itemconfigure big -texcoords {0 0 2 0 2 2}; .w itemconfigure small -teximage {}"},
     {"lines and points among faces",
      "vxlpWidget; vxlpTriangles 60 20; .w create line {-1 -1 0 1 1 0} {0 -1 0 0 1 0.5}"
      " -color yellow -width 2; .w create point {0.5 0.5 0 -0.5 0.3 0 0.1 0.1 0.1}"
