@@ -10,6 +10,8 @@ wm withdraw .
 source [file join [file dirname [info script]] benchlib.tcl]
 
 set N [expr {[info exists env(VXL_BENCH_N)] ? $env(VXL_BENCH_N) : 20000}]
+# The triangles' legs in pixels (VXL_BENCH_LEG, 3 by default; they overlap beyond 4).
+set LEG [expr {[info exists env(VXL_BENCH_LEG)] ? $env(VXL_BENCH_LEG) : 3}]
 
 # Resident memory of this process in bytes.
 proc rss {} {
@@ -20,21 +22,21 @@ proc rss {} {
 }
 
 proc measure {kind} {
-    global N
+    global N LEG
     wm deiconify .
     wm geometry . +0+0
-    # 200 columns of 100 rows of triangles with legs of 3 pixels, 4 pixels apart across and
-    # 6 down, in one colour; the camera shows 100 pixels a unit, so both pictures match.
+    # 200 columns of 100 rows of triangles with legs of LEG pixels, 4 pixels apart across
+    # and 6 down, in one colour; the camera shows 100 pixels a unit, so both pictures match.
     if {$kind eq "voxlane"} {
         package require Voxlane
         voxlane .w -width 800 -height 600 -cameralocation {0 0 5.196152}
         set create {.w create polygon [list [expr {($px - 400) / 100.0}] \
-            [expr {(300 - $py) / 100.0}] 0 [expr {($px - 397) / 100.0}] \
+            [expr {(300 - $py) / 100.0}] 0 [expr {($px + $LEG - 400) / 100.0}] \
             [expr {(300 - $py) / 100.0}] 0 [expr {($px - 400) / 100.0}] \
-            [expr {(297 - $py) / 100.0}] 0] -color red}
+            [expr {(300 - $LEG - $py) / 100.0}] 0] -color red}
     } else {
         canvas .w -width 800 -height 600 -highlightthickness 0 -background black
-        set create {.w create polygon $px $py [expr {$px + 3}] $py $px [expr {$py + 3}] \
+        set create {.w create polygon $px $py [expr {$px + $LEG}] $py $px [expr {$py + $LEG}] \
             -fill red}
     }
     pack .w
