@@ -248,6 +248,8 @@ void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlGeomLink *pLink = pClass->xLink(pItem);
   if (pLink->pRun != nullptr) pLink->pRun->isStale = 1;
   leaveRun(pLink);
+  /* The runs around it look at their members again before they are drawn. */
+  pItem->pCanvas->nItemChange++;
 }
 
 /* ---------------------------------------------------------------------------------------
