@@ -467,6 +467,11 @@ int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
 void VxlLoadOverlayProjection(VxlWidget *pCanvas);
 void VxlUnloadOverlayProjection();
+/* The one-pixel lines of a wide 2dline's segment that can reach a width x height picture;
+ * vxlOverlayDrawsWholeBand set draws them all instead, the reference for the tests. */
+void VxlOverlayVisibleBand(const VxlVertex &a, const VxlVertex &b, int isAlongX, int width,
+                           int height, int *pLo, int *pHi);
+extern int vxlOverlayDrawsWholeBand;
 
 /* vxltext.cpp: the 2dtext type and its bitmaps. */
 const VxlItemType *VxlText();
