@@ -249,6 +249,32 @@ struct VxlWidget {
 };
 
 /* =======================================================================================
+ * vxllimit.cpp: checked picture sizes and trapped X errors.
+ */
+
+/* The largest block the guarded allocator hands out: an int count, with room left for the
+ * guards around it. */
+enum { VXL_MAX_BLOCK = 2147483647 - 64 };
+
+int VxlPictureBytes(int width, int height, int nPixelBytes);
+
+/*
+ * While a VxlXTrap lives, X errors of the requests made on its display are caught rather
+ * than ending the process (Tk's default for an error nobody handles). isFailed() syncs with
+ * the server and tells whether any request since the trap was made has failed.
+ */
+struct VxlXTrap {
+  Display *display;
+  Tk_ErrorHandler handler;
+  unsigned long nStart;
+  explicit VxlXTrap(Display *pDisplay);
+  ~VxlXTrap();
+  int isFailed();
+  VxlXTrap(const VxlXTrap &) = delete;
+  VxlXTrap &operator=(const VxlXTrap &) = delete;
+};
+
+/* =======================================================================================
  * vxltransform.cpp: vectors, transforms, projections, the transform language and
  * ::voxlane::transform.
  */
