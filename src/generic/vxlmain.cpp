@@ -110,6 +110,7 @@ void widgetCommandDeleted(ClientData clientData) {
  */
 void destroyWidget(VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
+  VxlBindDestroy(pCanvas);
   if (pCanvas->widgetCmd != nullptr) {
     Tcl_DeleteCommandFromToken(pCanvas->interp, pCanvas->widgetCmd);
   }
@@ -303,6 +304,7 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   pCanvas->classProcs = pProcs;
   Tk_SetClassProcs(tkwin, pProcs, pCanvas);
   Tk_CreateEventHandler(tkwin, ExposureMask | StructureNotifyMask, widgetExpose, pCanvas);
+  VxlBindInit(pCanvas);
 
   if (initOptions(pCanvas, interp) != TCL_OK) {
     /* A widget whose options are not all set cannot be drawn: like Tk's own widgets it is
