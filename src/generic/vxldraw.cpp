@@ -187,11 +187,12 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
  *   Serves the pending request now: in the pixmap modes an exposure is served by a copy
  *   of the pixmap, every other request by a full redraw (which, in those modes, first
  *   makes the pixmap for the window's current size). The state returns to STATE_NONE
- *   whether or not anything could be drawn.
+ *   whether or not anything could be drawn. X errors of its requests are caught.
  */
 void VxlDrawServe(VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
   Tk_MakeWindowExist(tkwin);
+  VxlXTrap trap(Tk_Display(tkwin));
   int eMode = pCanvas->options.saveunder;
   int isCurrentPixmap = pCanvas->pixmap != None && pCanvas->pixmapwidth == Tk_Width(tkwin) &&
                         pCanvas->pixmapheight == Tk_Height(tkwin);

@@ -304,7 +304,10 @@ void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
   p->bitmapY = y0;
   p->bitmapWidth = x1 > x0 ? x1 - x0 : 0;
   p->bitmapHeight = y1 > y0 ? y1 - y0 : 0;
-  if (p->bitmapWidth > 0 && p->bitmapHeight > 0) renderPart(p, pCanvas, x0, y0, x1, y1);
+  if (p->bitmapWidth > 0 && p->bitmapHeight > 0 &&
+      VxlPictureBytes(p->bitmapWidth, p->bitmapHeight, 4) >= 0) {
+    renderPart(p, pCanvas, x0, y0, x1, y1);
+  }
   p->common.flags |= ITEMFLAG_BITMAP_VALID;
 }
 
