@@ -17,6 +17,8 @@
 #include <tk.h>
 
 #include <cassert>
+#include <climits>
+#include <cstdint>
 
 /*
  * Resource accounting and guarded memory (vxlres.cpp).
@@ -93,6 +95,27 @@ inline int VxlPixel(double v, double lim = 2147483647.0) {
   if (v > lim) return static_cast<int>(lim);
   if (v < -lim) return -static_cast<int>(lim);
   return static_cast<int>(v);
+}
+
+/*
+ * The 16-bit red, green and blue of an X colour packed into one word (red highest), for a
+ * cache that has a word to spare. A word narrower than 48 bits (a pointer-sized word in a
+ * 32-bit build) cannot hold them: VxlPackRgb then stores nothing and returns 0.
+ */
+template <typename Word>
+int VxlPackRgb(unsigned int red, unsigned int green, unsigned int blue, Word *pWord) {
+  if (sizeof(Word) * CHAR_BIT < 48) return 0;
+  uint64_t v = (static_cast<uint64_t>(red & 0xffff) << 32) |
+               (static_cast<uint64_t>(green & 0xffff) << 16) | (blue & 0xffff);
+  *pWord = static_cast<Word>(v);
+  return 1;
+}
+template <typename Word>
+void VxlUnpackRgb(Word word, unsigned int *pRed, unsigned int *pGreen, unsigned int *pBlue) {
+  uint64_t v = static_cast<uint64_t>(word);
+  *pRed = static_cast<unsigned int>((v >> 32) & 0xffff);
+  *pGreen = static_cast<unsigned int>((v >> 16) & 0xffff);
+  *pBlue = static_cast<unsigned int>(v & 0xffff);
 }
 
 /*
