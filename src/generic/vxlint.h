@@ -98,6 +98,16 @@ inline int VxlPixel(double v, double lim = 2147483647.0) {
 }
 
 /*
+ * A colour component (0.0 to 1.0) as a 16-bit X colour value, truncated like a cast.
+ * Components beyond either end give that end, as OpenGL clamps them, and NaN gives 0.
+ */
+inline unsigned short VxlColorValue(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 1.0) return 65535;
+  return static_cast<unsigned short>(v * 65535.0);
+}
+
+/*
  * The 16-bit red, green and blue of an X colour packed into one word (red highest), for a
  * cache that has a word to spare. A word narrower than 48 bits (a pointer-sized word in a
  * 32-bit build) cannot hold them: VxlPackRgb then stores nothing and returns 0.
