@@ -94,6 +94,36 @@ TEST_F(GuardedMemoryDeathTest, ForeignPointerStopsTheRelease) {
       "z\\[-2\\] == 0xFED00FED");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VXL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VXL_ASAN 1
+#endif
+#endif
+
+/* With AddressSanitizer the blocks come from malloc, so it sees every misuse of them. */
+TEST_F(GuardedMemoryDeathTest, AddressSanitizerSeesReleasedBlocksAndReadsPastTheEnd) {
+#ifndef VXL_ASAN
+  GTEST_SKIP() << "a build without AddressSanitizer";
+#else
+  EXPECT_DEATH(
+      {
+        volatile char *z = static_cast<char *>(VxlAlloc(16));
+        VxlFree(const_cast<char *>(z));
+        (void)z[3];
+      },
+      "heap-use-after-free");
+  EXPECT_DEATH(
+      {
+        volatile char *z = static_cast<char *>(VxlAlloc(16));
+        (void)z[16 + 4]; /* past the tail guard */
+        VxlFree(const_cast<char *>(z));
+      },
+      "heap-buffer-overflow");
+#endif
+}
+
 TEST(ObjectReferences, CountedWrappersKeepTheObjectAlive) {
   int nStart = VxlResCount(RES_OBJREF);
   Tcl_Obj *pObj = Tcl_NewStringObj("kept", -1);
