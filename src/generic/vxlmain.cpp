@@ -693,6 +693,7 @@ int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc,
 
 /* Removes an item's tags and table entry, then the item. */
 void deleteItem(VxlWidget *pCanvas, VxlItem *pItem) {
+  pCanvas->drawListValid = 0; /* a viewport evaluated later in the same search draws anew */
   VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
   Tcl_HashEntry *pEntry = Tcl_FindHashEntry(
       &pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(pItem->iId)));
