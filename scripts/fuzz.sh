@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the fuzz targets under libFuzzer: a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (float-to-int overflow included) under an X display, each
-# target starting from its corpus tests/fuzz/corpus-NAME.
+# target starting from its corpus tests/fuzz/corpus-NAME with the words of its language
+# (tests/fuzz/NAME.dict).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
 #       Fuzzes each target (default: search transform coords) for SECONDS (default 180).
@@ -61,7 +62,8 @@ for name in "${targets[@]}"; do
   echo "Fuzzing $name ..."
   rc=0
   "${launch[@]}" scripts/with-display.sh build-fuzz/tests/fuzz/vxl_${name}_fuzz "${limits[@]}" \
-    -detect_leaks=0 -timeout=60 -print_final_stats=1 -artifact_prefix=build-fuzz/crash-$name- \
+    -dict=tests/fuzz/$name.dict -detect_leaks=0 -timeout=60 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/crash-$name- \
     "$corpus" tests/fuzz/corpus-$name >"$log" 2>&1 || rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
