@@ -191,15 +191,17 @@ void runInput(const uint8_t *aData, size_t nData) {
     case 3: { /* dtag */
       std::vector<int> aTagged = findIds(zPath, word("a"));
       primary({word(zPath), word("dtag"), pSearch, word("a")});
-      if (rc == TCL_OK)
+      if (rc == TCL_OK) {
         expectIds(findIds(zPath, word("a")), without(aTagged, aWant), "dtag", pSearch);
+      }
       isChanged = 1;
       break;
     }
     case 4: /* delete */
       primary({word(zPath), word("delete"), pSearch});
-      if (rc == TCL_OK)
+      if (rc == TCL_OK) {
         expectIds(findIds(zPath, word("all")), without(aAll, aWant), "delete", pSearch);
+      }
       isChanged = 1;
       break;
     case 5: /* itemconfigure of two options: the candidates are collected first */
