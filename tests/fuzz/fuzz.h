@@ -40,9 +40,10 @@ void vxlFuzzRunCounted(void (*xRun)(const uint8_t *, size_t), const uint8_t *aDa
                        const char *zWhat);
 
 /*
- * An input split the way the targets read it: the first byte picks one of nChoice modes
- * (the letter at its place in zLetters, else the byte modulo nChoice), the rest is text.
- * With bSecond, the second byte likewise picks one of nSecond settings (a digit by value).
+ * An input split the way the targets read it: the first byte picks one of the modes, one
+ * per letter of zLetters (a letter its own mode, any other byte its value modulo their
+ * number); with nSecond > 0 the second byte picks one of nSecond settings (a digit by its
+ * value, any other byte modulo nSecond). The rest is the text.
  */
 struct VxlFuzzInput {
   int iMode;
