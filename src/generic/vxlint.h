@@ -114,6 +114,8 @@ VxlTransform *VxlTransformNew();
 void VxlTransformDelete(VxlTransform *pTransform);
 void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
 void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
+int VxlTransformIsFinite(const VxlTransform *pTransform);
+int VxlVertexIsFinite(const VxlVertex *pVertex);
 
 /* Matrix builders of the transform compiler and the projections: each overwrites all
  * sixteen entries of pOut; transformCombine's output must not alias an input. */
@@ -289,6 +291,7 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
 };
 
 /*
