@@ -8,6 +8,12 @@ proc ::tcltest::cleanupTestsHook {} {
     variable numTests
     set ::vxlFailed [expr {$numTests(Failed) + $::vxlFailed}]
 }
+# With Tk loaded, tcltest's cleanupTests ends the process itself with [exit] (status 0):
+# every exit reports the failures counted so far.
+rename exit vxlExit
+proc exit {{code 0}} {
+    vxlExit [expr {$code != 0 || $::vxlFailed > 0}]
+}
 if {[catch {source $vxlFile} msg]} {
     puts stderr "error in $vxlFile: $::errorInfo"
     exit 1
