@@ -17,6 +17,30 @@ void itemRedraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlDrawWhenIdle(pCanvas, VxlItemIsOverlay(pItem) ? STATE_REDRAW_OVERLAY : STATE_REDRAW_ALL);
 }
 
+/* The items a search matched, in the order visited; released with its destructor. */
+struct ItemList {
+  int n = 0;
+  int nAlloc = 0;
+  VxlItem **apItem = nullptr;
+  ItemList() = default;
+  ItemList(const ItemList &) = delete;
+  ItemList &operator=(const ItemList &) = delete;
+  ~ItemList() {
+    VxlFree(apItem);
+  }
+};
+
+int collectSearchCb(ClientData clientData, VxlItem *pItem) {
+  ItemList *p = static_cast<ItemList *>(clientData);
+  if (p->n == p->nAlloc) {
+    p->nAlloc = p->n * 2 + 64;
+    p->apItem = static_cast<VxlItem **>(
+        VxlRealloc(p->apItem, p->nAlloc * static_cast<int>(sizeof(VxlItem *))));
+  }
+  p->apItem[p->n++] = pItem;
+  return 0;
+}
+
 /* pathName create TYPE COORD-LIST ?COORD-LIST ...? ?OPTION VALUE ...? */
 int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc,
                         Tcl_Obj *const objv[]) {
@@ -74,18 +98,29 @@ int coordsSearchCb(ClientData clientData, VxlItem *pItem) {
   return 0;
 }
 
+int coordsUsage(Tcl_Interp *interp, Tcl_Obj *const objv[]) {
+  Tcl_WrongNumArgs(interp, 2, objv, "SEARCH COORD-LIST ?COORD-LIST...?");
+  return TCL_ERROR;
+}
+
 /*
  * widgetCommandCoords --
  *   pathName coords SEARCH ?COORD-LIST ...?
  *   The first matching item's coordinates; with coordinate lists, the item is first
  *   replaced by one made from them that keeps its id, tags, options and overlay place.
+ *   Words that are no coordinate lists (an option, a second list for a one-list type) are
+ *   a usage error; nothing changes then.
  */
 int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
                         Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  if (objc < 3) {
-    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH COORD-LIST ?COORD-LIST...?");
-    return TCL_ERROR;
+  if (objc < 3) return coordsUsage(interp, objv);
+  if (objc > 4) {
+    int nList;
+    Tcl_Obj *const *apList;
+    if (VxlGetCoords(objc - 3, objv + 3, &nList, &apList) != objc - 3) {
+      return coordsUsage(interp, objv);
+    }
   }
   VxlItem *pItem = nullptr;
   if (VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, coordsSearchCb, &pItem) != TCL_OK) {
@@ -96,10 +131,16 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     return TCL_OK;
   }
   if (objc > 3) {
+    if (VxlItemCoordWords(pItem->pType, objc - 3, objv + 3) != objc - 3) {
+      return coordsUsage(interp, objv);
+    }
     Tcl_ResetResult(interp);
     VxlItem *pNew = VxlItemCreate(pCanvas, objc - 3, objv + 3, pItem);
     if (pNew == nullptr) {
-      Tcl_AppendResult(interp, "bad coordinate list", (char *)nullptr);
+      /* The creation's own message says what was wrong. */
+      if (*Tcl_GetStringResult(interp) == '\0') {
+        Tcl_AppendResult(interp, "bad coordinate list", (char *)nullptr);
+      }
       return TCL_ERROR;
     }
     int iId = pItem->iId;
@@ -144,47 +185,52 @@ int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc,
 
 struct ItemconfigureContext {
   VxlWidget *pCanvas;
-  int nOption;
-  Tcl_Obj *const *apOption;
-  int nItem; /* items configured with their old values kept, one per item type */
-  int nItemAlloc;
-  VxlItem **apItem;
+  Tcl_Obj *pOption;
 };
 
-/*
- * itemconfigureSearchCb --
- *   With no or one option word, describes the item. Otherwise sets the options: on the
- *   first item of each type with the old values kept for a rollback, on every further item
- *   of a type that has accepted them at once (option parsing depends only on the type and
- *   the values, so those cannot fail), which spares a saved copy of every option for
- *   every item of a large selection.
- */
-int itemconfigureSearchCb(ClientData clientData, VxlItem *pItem) {
+int itemconfigureInfoSearchCb(ClientData clientData, VxlItem *pItem) {
   ItemconfigureContext *p = static_cast<ItemconfigureContext *>(clientData);
-  if (p->nOption <= 1) {
-    return VxlItemConfigureInfo(p->pCanvas, pItem, p->nOption == 1 ? p->apOption[0] : nullptr);
-  }
-  for (int i = 0; i < p->nItem; i++) {
-    if (p->apItem[i]->pType == pItem->pType) {
-      return VxlItemConfigureNow(p->pCanvas, pItem, p->nOption, p->apOption);
+  return VxlItemConfigureInfo(p->pCanvas, pItem, p->pOption);
+}
+
+/*
+ * configureItems --
+ *   Sets the option/value pairs on every item of the list, all or none. The options are
+ *   first tried on the first item of each type, in the order of the list, and at once put
+ *   back: option parsing depends only on the type and the values, so when every type
+ *   accepts them no further item can refuse them, and every item is then configured in the
+ *   list's order without a saved copy of its options. On failure the message of the first
+ *   type that refused them is left and no item has changed.
+ */
+int configureItems(VxlWidget *pCanvas, const ItemList &items, int nOption,
+                   Tcl_Obj *const *apOption) {
+  const VxlItemType *apTried[16];
+  int nTried = 0;
+  for (int i = 0; i < items.n; i++) {
+    VxlItem *pItem = items.apItem[i];
+    int k = 0;
+    while (k < nTried && apTried[k] != pItem->pType) k++;
+    if (k < nTried) continue;
+    int rc = VxlItemConfigure(pCanvas, pItem, nOption, apOption);
+    VxlItemConfigureRollback(pItem);
+    if (rc != TCL_OK) return TCL_ERROR;
+    if (nTried < static_cast<int>(sizeof(apTried) / sizeof(apTried[0]))) {
+      apTried[nTried++] = pItem->pType;
     }
   }
-  int rc = VxlItemConfigure(p->pCanvas, pItem, p->nOption, p->apOption);
-  if (p->nItem == p->nItemAlloc) {
-    p->nItemAlloc = p->nItem * 2 + 64;
-    p->apItem = static_cast<VxlItem **>(
-        VxlRealloc(p->apItem, p->nItemAlloc * static_cast<int>(sizeof(VxlItem *))));
+  for (int i = 0; i < items.n; i++) {
+    if (VxlItemConfigureNow(pCanvas, items.apItem[i], nOption, apOption) != TCL_OK) {
+      return TCL_ERROR;
+    }
   }
-  p->apItem[p->nItem++] = pItem;
-  return rc;
+  return TCL_OK;
 }
 
 /*
  * widgetCommandItemconfigure --
  *   pathName itemconfigure SEARCH ?-option ?value? ...?
  *   Describes the first matching item's options, or sets options on every matching item:
- *   all of them change, or, when any one fails, none (a failure shows on the first item of
- *   the type that refuses the options, and the items before it are rolled back).
+ *   all of them change, or, when any one refuses them, none.
  */
 int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc,
                                Tcl_Obj *const objv[]) {
@@ -194,17 +240,15 @@ int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int ob
     return TCL_ERROR;
   }
   Tcl_ResetResult(interp);
-  ItemconfigureContext context = {pCanvas, objc - 3, objv + 3, 0, 0, nullptr};
-  int flags = context.nOption <= 1 ? SEARCHFLAG_FIRST : SEARCHFLAG_SNAPSHOT;
-  int rc = VxlSearch(pCanvas, objv[2], flags, itemconfigureSearchCb, &context);
-  for (int i = 0; i < context.nItem; i++) {
-    if (rc == TCL_OK) {
-      VxlItemConfigureCommit(context.apItem[i]);
-    } else {
-      VxlItemConfigureRollback(context.apItem[i]);
-    }
+  int rc;
+  if (objc <= 4) {
+    ItemconfigureContext context = {pCanvas, objc == 4 ? objv[3] : nullptr};
+    rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, itemconfigureInfoSearchCb, &context);
+  } else {
+    ItemList items;
+    rc = VxlSearch(pCanvas, objv[2], 0, collectSearchCb, &items);
+    if (rc == TCL_OK) rc = configureItems(pCanvas, items, objc - 3, objv + 3);
   }
-  VxlFree(context.apItem);
   pCanvas->drawListValid = 0;
   VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
   return rc;
@@ -289,24 +333,31 @@ int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
   return tagCommand(static_cast<VxlWidget *>(clientData), interp, objc, objv, dtagSearchCb);
 }
 
-struct TransformContext {
-  VxlWidget *pCanvas;
-  VxlTransform *pTransform;
-};
-
-int transformSearchCb(ClientData clientData, VxlItem *pItem) {
-  TransformContext *p = static_cast<TransformContext *>(clientData);
-  for (int i = 0; i < pItem->nVertex; i++) VxlTransformApply(p->pTransform, &pItem->aVertex[i]);
-  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
-  itemRedraw(p->pCanvas, pItem);
-  return 0;
+/*
+ * isMovedFinite --
+ *   Whether the transform takes every vertex of the item to finite coordinates; with a
+ *   message naming the item when it does not.
+ */
+int isMovedFinite(Tcl_Interp *interp, const VxlTransform *pTransform, const VxlItem *pItem) {
+  for (int i = 0; i < pItem->nVertex; i++) {
+    VxlVertex v = pItem->aVertex[i];
+    VxlTransformApply(pTransform, &v);
+    if (!VxlVertexIsFinite(&v)) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform takes item %d to coordinates that are "
+                                             "not finite",
+                                             pItem->iId));
+      return 0;
+    }
+  }
+  return 1;
 }
 
 /*
  * widgetCommandTransform --
  *   pathName transform ?-camera? SEARCH TRANSFORM
  *   Moves the matching items' vertices by the compiled transform; with -camera the camera
- *   moves by it too.
+ *   moves by it too. Nothing moves when the search fails or when any item or the camera
+ *   would get coordinates that are not finite.
  */
 int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
                            Tcl_Obj *const objv[]) {
@@ -317,14 +368,24 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
   }
   VxlTransform *pTransform = VxlTransformCompile(interp, pCanvas, objv[objc - 1]);
   if (pTransform == nullptr) return TCL_ERROR;
-  if (objc == 5) {
-    VxlCameraTransform(pCanvas, pTransform);
-    VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
+  ItemList items;
+  int rc = VxlSearch(pCanvas, objv[objc - 2], 0, collectSearchCb, &items);
+  for (int i = 0; i < items.n && rc == TCL_OK; i++) {
+    if (!isMovedFinite(interp, pTransform, items.apItem[i])) rc = TCL_ERROR;
   }
-  TransformContext context = {pCanvas, pTransform};
-  int rc = VxlSearch(pCanvas, objv[objc - 2], 0, transformSearchCb, &context);
+  if (rc == TCL_OK && objc == 5) rc = VxlCameraTransform(pCanvas, pTransform);
+  if (rc == TCL_OK) {
+    for (int i = 0; i < items.n; i++) {
+      VxlItem *pItem = items.apItem[i];
+      for (int k = 0; k < pItem->nVertex; k++) {
+        VxlTransformApply(pTransform, &pItem->aVertex[k]);
+      }
+      pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+      itemRedraw(pCanvas, pItem);
+    }
+    Tcl_ResetResult(interp);
+  }
   VxlTransformDelete(pTransform);
-  if (rc == TCL_OK) Tcl_ResetResult(interp);
   return rc;
 }
 

@@ -414,6 +414,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  */
 
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);

@@ -250,6 +250,19 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
 }
 
 /*
+ * VxlItemCoordWords --
+ *   How many of the arguments an item of the type takes as coordinate arguments: one for a
+ *   type made from a single list, else as many as VxlGetCoords takes (at least one).
+ */
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 1 || pType->xCreate != nullptr) return objc < 1 ? 0 : 1;
+  int nList;
+  Tcl_Obj *const *apList;
+  int nTaken = VxlGetCoords(objc, objv, &nList, &apList);
+  return nTaken < 1 ? 1 : nTaken;
+}
+
+/*
  * VxlCheckCoords --
  *   Checks that a coordinate list holds whole x y z triples, between nMin and nMax of them
  *   (nMax -1: no limit), and stores the vertex count through pnVertex when it is given.

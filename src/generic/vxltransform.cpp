@@ -652,7 +652,8 @@ int malformedCoords(Tcl_Interp *interp, Tcl_Obj *pList) {
  *   ::voxlane::transform coordList ?coordList ...? script
  *   Applies the transform script (without a camera) to the coordinate lists: several flat
  *   lists of x y z numbers, or one list of such lists. The result holds one list of
- *   transformed numbers per coordinate list.
+ *   transformed numbers per coordinate list. A point taken to coordinates that are not
+ *   finite fails the command.
  */
 int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   if (objc < 3) {
@@ -699,6 +700,15 @@ int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const
       VxlVertex v = {static_cast<float>(aXyz[0]), static_cast<float>(aXyz[1]),
                      static_cast<float>(aXyz[2])};
       VxlTransformApply(pTransform, &v);
+      if (!VxlVertexIsFinite(&v)) {
+        Tcl_SetObjResult(interp,
+                         Tcl_ObjPrintf("Transform takes \"%s %s %s\" to coordinates "
+                                       "that are not finite",
+                                       Tcl_GetString(apElem[k]), Tcl_GetString(apElem[k + 1]),
+                                       Tcl_GetString(apElem[k + 2])));
+        rc = TCL_ERROR;
+        break;
+      }
       Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.x));
       Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.y));
       Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.z));
