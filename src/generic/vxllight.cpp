@@ -154,6 +154,7 @@ const VxlItemType lightType = {
     nullptr,     /* xCoords */
     nullptr,     /* xSegment */
     0,           /* variant */
+    nullptr,     /* xPick */
 };
 
 } /* namespace */
