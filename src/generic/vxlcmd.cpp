@@ -337,22 +337,63 @@ int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
 }
 
 /*
- * isMovedFinite --
- *   Whether the transform takes every vertex of the item to finite coordinates; with a
- *   message naming the item when it does not.
+ * moveVertex --
+ *   Applies a compiled transform to a vertex in place. Compiled transforms are affine (their
+ *   last row is 0 0 0 1), so for finite coordinates this is VxlTransformApply without its
+ *   division by a w of exactly 1; other transforms take the general way.
  */
-int isMovedFinite(Tcl_Interp *interp, const VxlTransform *pTransform, const VxlItem *pItem) {
+void moveVertex(const VxlTransform *pTransform, VxlVertex *pV) {
+  const float *m = pTransform->m;
+  if (m[12] != 0.0f || m[13] != 0.0f || m[14] != 0.0f || m[15] != 1.0f) {
+    VxlTransformApply(pTransform, pV);
+    return;
+  }
+  float x = pV->x, y = pV->y, z = pV->z;
+  pV->x = m[0] * x + m[1] * y + m[2] * z + m[3];
+  pV->y = m[4] * x + m[5] * y + m[6] * z + m[7];
+  pV->z = m[8] * x + m[9] * y + m[10] * z + m[11];
+}
+
+/*
+ * What the transform subcommand's search has done: the items moved so far, in order, and
+ * the coordinates each had before, so that everything can be put back.
+ */
+struct TransformContext {
+  Tcl_Interp *interp;
+  const VxlTransform *pTransform;
+  ItemList items;
+  int nSaved;
+  int nSavedAlloc;
+  VxlVertex *aSaved;
+};
+
+/*
+ * transformSearchCb --
+ *   Moves the item's vertices, keeping their former coordinates. When one of them would
+ *   leave the finite numbers, the item is put back as it was, a message names it and the
+ *   search stops.
+ */
+int transformSearchCb(ClientData clientData, VxlItem *pItem) {
+  TransformContext *p = static_cast<TransformContext *>(clientData);
+  if (p->nSaved + pItem->nVertex > p->nSavedAlloc) {
+    p->nSavedAlloc = (p->nSaved + pItem->nVertex) * 2 + 64;
+    p->aSaved = static_cast<VxlVertex *>(
+        VxlRealloc(p->aSaved, p->nSavedAlloc * static_cast<int>(sizeof(VxlVertex))));
+  }
+  VxlVertex *aSaved = p->aSaved + p->nSaved;
   for (int i = 0; i < pItem->nVertex; i++) {
-    VxlVertex v = pItem->aVertex[i];
-    VxlTransformApply(pTransform, &v);
-    if (!VxlVertexIsFinite(&v)) {
-      Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform takes item %d to coordinates that are "
-                                             "not finite",
-                                             pItem->iId));
-      return 0;
+    aSaved[i] = pItem->aVertex[i];
+    moveVertex(p->pTransform, &pItem->aVertex[i]);
+    if (!VxlVertexIsFinite(&pItem->aVertex[i])) {
+      for (int k = 0; k <= i; k++) pItem->aVertex[k] = aSaved[k];
+      Tcl_SetObjResult(p->interp, Tcl_ObjPrintf("Transform takes item %d to coordinates that "
+                                                "are not finite",
+                                                pItem->iId));
+      return 1;
     }
   }
-  return 1;
+  p->nSaved += pItem->nVertex;
+  return collectSearchCb(&p->items, pItem);
 }
 
 /*
@@ -360,7 +401,7 @@ int isMovedFinite(Tcl_Interp *interp, const VxlTransform *pTransform, const VxlI
  *   pathName transform ?-camera? SEARCH TRANSFORM
  *   Moves the matching items' vertices by the compiled transform; with -camera the camera
  *   moves by it too. Nothing moves when the search fails or when any item or the camera
- *   would get coordinates that are not finite.
+ *   would get coordinates that are not finite: the items moved before are put back.
  */
 int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
                            Tcl_Obj *const objv[]) {
@@ -371,23 +412,22 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
   }
   VxlTransform *pTransform = VxlTransformCompile(interp, pCanvas, objv[objc - 1]);
   if (pTransform == nullptr) return TCL_ERROR;
-  ItemList items;
-  int rc = VxlSearch(pCanvas, objv[objc - 2], 0, collectSearchCb, &items);
-  for (int i = 0; i < items.n && rc == TCL_OK; i++) {
-    if (!isMovedFinite(interp, pTransform, items.apItem[i])) rc = TCL_ERROR;
-  }
+  TransformContext context = {interp, pTransform, {}, 0, 0, nullptr};
+  int rc = VxlSearch(pCanvas, objv[objc - 2], 0, transformSearchCb, &context);
   if (rc == TCL_OK && objc == 5) rc = VxlCameraTransform(pCanvas, pTransform);
-  if (rc == TCL_OK) {
-    for (int i = 0; i < items.n; i++) {
-      VxlItem *pItem = items.apItem[i];
-      for (int k = 0; k < pItem->nVertex; k++) {
-        VxlTransformApply(pTransform, &pItem->aVertex[k]);
-      }
-      pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
-      itemRedraw(pCanvas, pItem);
+  const ItemList &items = context.items;
+  const VxlVertex *pSaved = context.aSaved;
+  for (int i = 0; i < items.n; i++) {
+    VxlItem *pItem = items.apItem[i];
+    if (rc != TCL_OK) {
+      for (int k = 0; k < pItem->nVertex; k++) pItem->aVertex[k] = *pSaved++;
+      continue;
     }
-    Tcl_ResetResult(interp);
+    pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+    itemRedraw(pCanvas, pItem);
   }
+  VxlFree(context.aSaved);
+  if (rc == TCL_OK) Tcl_ResetResult(interp);
   VxlTransformDelete(pTransform);
   return rc;
 }
