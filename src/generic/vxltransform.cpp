@@ -554,10 +554,6 @@ int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanv
   return TCL_OK;
 }
 
-} /* namespace */
-
-namespace {
-
 /* The failure of a step whose matrix, or the script's product up to it, left the finite
  * numbers: an axis without a direction, a degenerate camera's magic word, an overflow. */
 int notFinite(Tcl_Interp *interp, const char *zName) {
