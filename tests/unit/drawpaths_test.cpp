@@ -256,6 +256,11 @@ const SceneCase aSceneCase[] = {
      " -width [expr {1 + ($i / 150) * 3}] -color [lindex {cyan green} [expr {($i / 30) % 2}]]"
      "}; vxlpTriangles 50 25",
      ".w itemconfigure 10 -color red; .w transform 20 {move 0 0.05 0}; .w delete 30"},
+    {"labels too large for whole bitmaps, drawn by the part the window shows",
+     "vxlpWidget; .w create text {-500 60} -anchor w -font {Helvetica 40}"
+     " -text [string repeat {Wide label } 400] -color orange; .w create text {120 140}"
+     " -font {Helvetica 12} -text [string repeat x 2000] -color white",
+     ".w coords 0 {-731.5 70}; .w configure -width 200 -height 170"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
