@@ -418,9 +418,10 @@ void textDrawQuad(VxlTextItem *p, VxlWidget *pCanvas) {
   }
   int xRaster = VxlPixel(x, 32767), yRaster = VxlPixel(y, 32767);
   if (xRaster > pCanvas->options.width || yRaster < 0) return;
-  int left = static_cast<int>(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
+  /* A label shifted by millions of pixels lies wholly outside; VxlPixel keeps it an int. */
+  int left = VxlPixel(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
   /* The overlay's y runs down the window, GL's up from its bottom row. */
-  int bottom = static_cast<int>(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
+  int bottom = VxlPixel(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
   if (p->slot.iGen != 0 && p->slotAlpha != a) VxlLabelRelease(pCanvas, w, h, &p->slot);
   int rc = VxlLabelPlace(pCanvas, w, h, &p->slot);
   if (rc == 0) {

@@ -261,6 +261,10 @@ const SceneCase aSceneCase[] = {
      " -text [string repeat {Wide label } 400] -color orange; .w create text {120 140}"
      " -font {Helvetica 12} -text [string repeat x 2000] -color white",
      ".w coords 0 {-731.5 70}; .w configure -width 200 -height 170"},
+    {"labels far outside the window",
+     "vxlpWidget; foreach {x y} {-1e30 50 1e30 50 50 -1e30 50 1e30 -3e9 -3e9 40000 90} {"
+     " .w create text [list $x $y] -text far -anchor nw }; .w create text {120 90} -text near",
+     nullptr},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
