@@ -162,6 +162,7 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   pRun->nItemChange = pCanvas->nItemChange;
   glGenBuffers(1, &pRun->buffer);
   VxlCountGlObjects(1);
+  pCanvas->nRunBuilt++;
   glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pRun->nVertex) * nFloat * sizeof(float),
                aData, GL_STATIC_DRAW);

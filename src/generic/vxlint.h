@@ -300,6 +300,7 @@ struct VxlWidget {
   struct VxlLabelAtlas *pAtlas; /* the labels' texture, once a label was drawn with it */
   int nDrawList;                /* times the draw list was made */
   int nItemChange;              /* item changes that made some cache of an item stale */
+  int nRunBuilt;                /* geometry buffers built so far; read by the tests */
   VxlItem *pDrawNext;           /* while the scene pass runs: the next item it draws (an item may
                                  * draw the ones after it as well and move this on) */
 
@@ -531,9 +532,9 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
  * vxlgeom.cpp: geometry buffers and the warm-up of a new context.
  *
  * Opaque solid faces (and opaque lines and points) of consecutive items of the draw list
- * that share one GL state are drawn from one GL buffer object with one draw call; the buffer is built at the
- * first draw after one of its items changed and reused by every redraw until then. An item type
- * that buffers its faces keeps a VxlGeomLink and describes itself with a VxlGeomClass.
+ * that share one GL state are drawn from one GL buffer object with one draw call; the buffer is
+ * built at the first draw after one of its items changed and reused by every redraw until then. An
+ * item type that buffers its faces keeps a VxlGeomLink and describes itself with a VxlGeomClass.
  */
 struct VxlGeomRun;
 struct VxlGeomLink {

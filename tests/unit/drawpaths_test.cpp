@@ -336,3 +336,37 @@ TEST_F(DrawPathsTest, TheWarmUpDrawsNothingHitsNothingAndKeepsTheState) {
 }
 
 } /* namespace */
+
+namespace {
+
+/* Buffers are built once and reused by every redraw until one of their items changes. */
+TEST_F(DrawPathsTest, RedrawsReuseTheBuffersUntilAnItemChanges) {
+  run("vxlpWidget; set ids [vxlpTriangles 200 200]; update");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  /* Each step, then a redraw: how many buffers it built. */
+  struct {
+    const char *zStep;
+    int nMin, nMax;
+  } aStep[] = {
+      {"", 0, 0},
+      {".w configure -background red", 0, 0},
+      {".w transform -camera {} {orbitleft 10}", 0, 0},
+      {".w find viewport(0,0,240,180)", 0, 0},
+      {".w itemconfigure [lindex $ids 50] -color green", 2, 3},
+      {".w configure -background blue", 0, 0},
+      {".w transform [lindex $ids 7] {move 0 0.1 0}", 1, 3},
+      {".w create light {0 0 3}", 1, 4},
+      {".w configure -background black", 0, 0},
+  };
+  for (auto &c : aStep) {
+    int nBefore = pCanvas->nRunBuilt;
+    run((std::string(c.zStep) + "; update").c_str());
+    int nBuilt = pCanvas->nRunBuilt - nBefore;
+    EXPECT_GE(nBuilt, c.nMin) << c.zStep;
+    EXPECT_LE(nBuilt, c.nMax) << c.zStep;
+  }
+}
+
+} /* namespace */
