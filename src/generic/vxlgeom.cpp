@@ -45,13 +45,23 @@ struct VxlGeomRun {
 
 namespace {
 
-/* Releases the run's buffer (in its own context) and its record. */
+/*
+ * runRetire --
+ *   The run is never drawn again: its buffer goes now (in its own context), while its
+ *   record stays for the links that still point to it (items hidden or not drawn since).
+ */
+void runRetire(VxlGeomRun *pRun) {
+  pRun->isStale = 1;
+  if (pRun->buffer == 0) return;
+  /* A buffer whose context cannot be made current went with that context. */
+  if (VxlpMakeCurrentForRelease(pRun->pContext)) glDeleteBuffers(1, &pRun->buffer);
+  VxlCountGlObjects(-1);
+  pRun->buffer = 0;
+}
+
+/* Releases the run's buffer and its record. */
 void runFree(VxlGeomRun *pRun) {
-  if (pRun->buffer != 0) {
-    /* A buffer whose context cannot be made current went with that context. */
-    if (VxlpMakeCurrentForRelease(pRun->pContext)) glDeleteBuffers(1, &pRun->buffer);
-    VxlCountGlObjects(-1);
-  }
+  runRetire(pRun);
   VxlFree(pRun);
 }
 
@@ -198,11 +208,11 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
 /*
  * VxlGeomDraw --
  *   Draws a buffered item of the scene pass. Outside selection renders the item's run is
- *   drawn whole when the item starts it (after the run was rebuilt if it is not current),
- *   and the scene pass goes on after the run's last member. A
- *   selection render draws the item's own range of a current run, and an item whose run is
- *   not current the straightforward way, through its type's reference drawing (the caller
- *   does that when this returns 0).
+ *   drawn whole when the item starts it (a run that is not current is retired and a new
+ *   one built from the item on), and the scene pass goes on after the run's last member.
+ *   A selection render draws the item's own range of its run; the caller has made sure
+ *   with VxlGeomPickable that the run is current, and draws other items the
+ *   straightforward way.
  */
 void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlGeomLink *pLink = pClass->xLink(pItem);
@@ -220,7 +230,10 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
       (pItem->flags & ITEMFLAG_BUFFER_VALID)) {
     return;
   }
-  if (pRun == nullptr || !runIsCurrent(pRun, pItem, pClass)) pRun = runBuild(pItem, pClass);
+  if (pRun == nullptr || !runIsCurrent(pRun, pItem, pClass)) {
+    if (pRun != nullptr) runRetire(pRun);
+    pRun = runBuild(pItem, pClass);
+  }
   pRun->iFrame = pCanvas->nFullRedraw;
   pClass->xState(pItem);
   runDrawRange(pRun, 0, pRun->nVertex);
@@ -247,7 +260,7 @@ int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass) {
  */
 void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlGeomLink *pLink = pClass->xLink(pItem);
-  if (pLink->pRun != nullptr) pLink->pRun->isStale = 1;
+  if (pLink->pRun != nullptr) runRetire(pLink->pRun);
   leaveRun(pLink);
   /* The runs around it look at their members again before they are drawn. */
   pItem->pCanvas->nItemChange++;

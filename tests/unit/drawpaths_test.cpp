@@ -367,6 +367,14 @@ TEST_F(DrawPathsTest, RedrawsReuseTheBuffersUntilAnItemChanges) {
     EXPECT_GE(nBuilt, c.nMin) << c.zStep;
     EXPECT_LE(nBuilt, c.nMax) << c.zStep;
   }
+  /* Items that are hidden keep no buffer alive: once every other item is hidden, the
+   * visible ones, all of one colour now, are one run with one buffer. */
+  run("foreach i $ids { .w itemconfigure $i -color white }; update");
+  int nGl = VxlResCount(RES_GLOBJECT);
+  run("foreach i [lrange $ids 0 99] { .w itemconfigure $i -hidden 1 }; update");
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
+  run("foreach i $ids { .w itemconfigure $i -hidden 0 }; update");
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
 }
 
 } /* namespace */
