@@ -180,7 +180,8 @@ struct VxlTag;
 enum {
   ITEMFLAG_NORMALS_VALID = 1,      /* caches that depend on vertex positions are current */
   ITEMFLAG_SAVEDOPTIONS_VALID = 2, /* savedOptions must be committed or rolled back */
-  ITEMFLAG_BITMAP_VALID = 4        /* caches that depend on option values are current */
+  ITEMFLAG_BITMAP_VALID = 4,       /* caches that depend on option values are current */
+  ITEMFLAG_SPHERE_VALID = 8        /* the item's entry in its widget's sphere array is current */
 };
 
 /*
@@ -226,6 +227,9 @@ struct VxlItemType {
   void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
   double (*xSegment)(VxlItem *pItem, int x, int y);
   int variant;
+  /* Reads new coordinate lists into aNew (nVertex entries) when they keep the item's
+   * structure, else returns 0 with no message: coords then makes a replacement. */
+  int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew);
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
@@ -236,7 +240,8 @@ struct VxlDrawCallback {
   VxlItem *pItem;
   ClientData clientData;
 };
-struct VxlNative; /* platform: the native window's visual and colormap */
+struct VxlNative;     /* platform: the native window's visual and colormap */
+struct VxlPickSphere; /* one 3-D item of the draw list and its bounding sphere */
 
 /*
  * The record that Tk's option calls read and write; one field per widget option.
@@ -289,6 +294,12 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  VxlPickSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
+  int nSphere;
+  int nSphereAlloc;
+  int isSphereValid;             /* 0 once the draw list was rebuilt after the spheres */
+  const unsigned char *aPickCode; /* in a culled selection render, the outcodes of the
+                                   * drawing item's vertices; null: draw every primitive */
 };
 
 /*
@@ -313,6 +324,7 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList);
 VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName);
+void VxlTagsToFront(VxlWidget *pCanvas, VxlItem *pItem);
 void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag);
 
 /*
@@ -358,6 +370,8 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
+int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
+int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
 void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);
@@ -387,6 +401,17 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
 void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
+
+/*
+ * Culling for viewport searches (vxlpick.cpp). vxlReferencePaths is the switch to the
+ * reference paths that the faster ones are tested against: REFERENCE_PICK draws the whole
+ * scene in a selection render, REFERENCE_COORDS makes coords build a replacement item.
+ */
+enum { REFERENCE_PICK = 1, REFERENCE_COORDS = 2 };
+extern int vxlReferencePaths;
+int VxlPickDrawItems(VxlWidget *pCanvas);
+void VxlPickInvalidate(VxlWidget *pCanvas);
+void VxlPickFree(VxlWidget *pCanvas);
 
 /* Text bitmaps (vxltext.cpp). */
 int VxlPixelToBit(XImage *pImage, int x, int y);

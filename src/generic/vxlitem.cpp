@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -221,7 +222,11 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
         *papList = nullptr;
         return 0;
       }
-      if (Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
+      /* A first element that reads as a number is one word, not a list of several: it is
+       * not turned into a list, which would throw away the number it holds. */
+      double v;
+      if (Tcl_GetDoubleFromObj(nullptr, apElem[0], &v) != TCL_OK &&
+          Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
         *pnList = nElem;
         *papList = apElem;
         return 1;
@@ -279,6 +284,62 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
   }
   if (iFirst + n / 3 > pItem->nVertex) pItem->nVertex = iFirst + n / 3;
   return TCL_OK;
+}
+
+/*
+ * VxlReadVertices --
+ *   Reads n numbers, nPer (2 or 3) a vertex, into n / nPer vertices (z is 0 for pairs).
+ *   Returns 0, leaving no message, when a number fails.
+ */
+int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
+  assert(nPer == 2 || nPer == 3);
+  for (int k = 0; k < n / nPer; k++) {
+    double aXyz[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < nPer; i++) {
+      if (Tcl_GetDoubleFromObj(nullptr, apElem[nPer * k + i], &aXyz[i]) != TCL_OK) return 0;
+    }
+    aOut[k].x = static_cast<float>(aXyz[0]);
+    aOut[k].y = static_cast<float>(aXyz[1]);
+    aOut[k].z = static_cast<float>(aXyz[2]);
+  }
+  return 1;
+}
+
+/*
+ * VxlItemSetCoords --
+ *   Gives the item the coordinates of the coords subcommand's coordinate arguments in
+ *   place, when they keep its structure (its type decides: the same vertex groups and
+ *   sharing, nothing to rebuild from outside), and leaves it as a replacement made from
+ *   them would stand: the caches over its vertices stale and the item the newest carrier
+ *   of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no message,
+ *   when a replacement must be made (also for any argument a replacement would refuse or
+ *   treat otherwise, so that errors come from one place).
+ */
+int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
+  const VxlItemType *pType = pItem->pType;
+  if ((vxlReferencePaths & REFERENCE_COORDS) || pType->xSetCoords == nullptr || objc < 1) {
+    return 0;
+  }
+  int nList = 1;
+  Tcl_Obj *const *apList = objv;
+  if (pType->xMultiCreate != nullptr) {
+    if (VxlGetCoords(objc, objv, &nList, &apList) != objc || nList < 1) return 0;
+  } else if (objc != 1) {
+    return 0;
+  }
+  VxlVertex aLocal[16];
+  VxlAllocGuard block(nullptr);
+  VxlVertex *aNew = aLocal;
+  int nVertex = pItem->nVertex;
+  if (nVertex > static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]))) {
+    block.z = VxlAlloc(nVertex * static_cast<int>(sizeof(VxlVertex)));
+    aNew = static_cast<VxlVertex *>(block.z);
+  }
+  if (!pType->xSetCoords(pItem, nList, apList, aNew)) return 0;
+  memcpy(pItem->aVertex, aNew, nVertex * sizeof(VxlVertex));
+  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SPHERE_VALID);
+  VxlTagsToFront(pItem->pCanvas, pItem);
+  return 1;
 }
 
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {

@@ -114,7 +114,7 @@ void lightDelete(VxlItem *pItem) {
 
 const VxlItemType lightType = {
     "light",    nullptr, lightCreate, nullptr, lightDelete, nullptr,
-    lightTable, nullptr, nullptr,     nullptr, 0,
+    lightTable, nullptr, nullptr,     nullptr, 0,           nullptr,
 };
 
 } /* namespace */

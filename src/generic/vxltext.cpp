@@ -250,9 +250,19 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
                       static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
 }
 
+/* Reads a new x y anchor point into aNew; 0, leaving no message, for anything else. */
+int textSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  int n;
+  Tcl_Obj **apElem;
+  if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 2) {
+    return 0;
+  }
+  return VxlReadVertices(2, apElem, 2, aNew);
+}
+
 const VxlItemType textType = {
     "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
-    textTable, nullptr,     textCoords, nullptr, 0,
+    textTable, nullptr,     textCoords, nullptr, 0,          textSetCoords,
 };
 
 } /* namespace */
