@@ -73,9 +73,8 @@ struct BareWindow {
     if (pVis == nullptr) return 0;
     XSetWindowAttributes atts = {};
     atts.colormap = XCreateColormap(display, DefaultRootWindow(display), pVis->visual, AllocNone);
-    window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0,
-                           pVis->depth, InputOutput, pVis->visual, CWColormap | CWBorderPixel,
-                           &atts);
+    window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, pVis->depth,
+                           InputOutput, pVis->visual, CWColormap | CWBorderPixel, &atts);
     XMapWindow(display, window);
     glx = glXCreateContext(display, pVis, nullptr, True);
     glXMakeCurrent(display, window, glx);

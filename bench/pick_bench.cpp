@@ -71,8 +71,7 @@ Tcl_Interp *meshWidget(benchmark::State &state) {
     interp = Tcl_CreateInterp();
     Tcl_Obj *pCmd = benchgl::meshCreateCommand(".w", "");
     Tcl_IncrRefCount(pCmd);
-    if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK ||
-        Voxlane_Init(interp) != TCL_OK ||
+    if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK || Voxlane_Init(interp) != TCL_OK ||
         Tcl_Eval(interp,
                  "wm geometry . +0+0; voxlane .w -width 800 -height 600 "
                  "-background {0.1 0.2 0.3} -cameralocation {0 0 3}; pack .w; update") != TCL_OK ||

@@ -1,6 +1,10 @@
 /*
  * vxlitem.cpp --
  *
+ *   Items apart from their types: the type names create accepts, coordinate arguments, the
+ *   item lifecycle (create, configure with commit and rollback, cget, delete) and the item
+ *   table that finds a widget's items by id.
+ *
  *   The item side of a redraw: drawing the visible 3-D items, the batch of deferred drawing
  *   requests that translucent geometry and overlay items register (run in ascending key
  *   order, the later registration first on equal keys), the overlay pass, and the depth of
@@ -12,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,36 +40,10 @@ int isDrawn3d(const VxlItem *pItem) {
 
 } /* namespace */
 
-/*
- * isOutsidePick --
- *   Whether every vertex of the item lies beyond one and the same side of the pick volume:
- *   then none of its primitives can reach the volume, and a selection render would record
- *   no hit for it.
- */
-int isOutsidePick(const VxlTransform *pPick, const VxlItem *pItem) {
-  const float *m = pPick->m;
-  unsigned int common = 0x3f;
-  for (int i = 0; i < pItem->nVertex && common != 0; i++) {
-    const VxlVertex &v = pItem->aVertex[i];
-    float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
-    float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
-    float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
-    float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
-    unsigned int code =
-        (x < -w) | (x > w) << 1 | (y < -w) << 2 | (y > w) << 3 | (z < -w) << 4 | (z > w) << 5;
-    common &= code;
-  }
-  return pItem->nVertex > 0 && common != 0;
-}
-
-/* Draws one visible 3-D item of the scene pass; overlay items and lights are skipped, and
- * so, in a selection render, are items wholly outside the pick volume. */
+/* Draws one visible 3-D item of the scene pass, whole; overlay items and lights are
+ * skipped. */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   if (!isDrawn3d(pItem) || pItem->hidden) return;
-  if (pCanvas->isPicking && pCanvas->pPickProjection != nullptr &&
-      isOutsidePick(pCanvas->pPickProjection, pItem)) {
-    return;
-  }
   glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }
@@ -571,4 +550,20 @@ void VxlItemDelete(VxlItem *pItem) {
   } else {
     VxlFree(pItem);
   }
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The item table: a widget's items by id.
+ */
+
+/* The item table's entry for the id, or null when no item has it. */
+Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId) {
+  return Tcl_FindHashEntry(&pCanvas->itemTable,
+                           reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+}
+
+/* The item with the id, or null when there is none. */
+VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId) {
+  Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, iId);
+  return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
 }

@@ -113,8 +113,18 @@ void lightDelete(VxlItem *pItem) {
 }
 
 const VxlItemType lightType = {
-    "light",    nullptr, lightCreate, nullptr, lightDelete, nullptr,
-    lightTable, nullptr, nullptr,     nullptr, 0,           nullptr,
+    "light",     /* zName */
+    nullptr,     /* xOverlay */
+    lightCreate, /* xCreate */
+    nullptr,     /* xMultiCreate */
+    lightDelete, /* xDelete */
+    nullptr,     /* xDraw */
+    lightTable,  /* xTable */
+    nullptr,     /* xStatistics */
+    nullptr,     /* xCoords */
+    nullptr,     /* xSegment */
+    0,           /* variant */
+    nullptr,     /* xSetCoords */
 };
 
 } /* namespace */

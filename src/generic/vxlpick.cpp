@@ -84,24 +84,16 @@ void itemSphere(VxlItem *pItem, VxlPickSphere *pSphere) {
   if (!std::isfinite(pSphere->r)) pSphere->r = INFINITY;
 }
 
-/* Rebuilds the sphere array from the draw list. */
+/* Computes the spheres of the draw list's 3-D items, which VxlPickInvalidate has made
+ * room for. */
 void rebuildSpheres(VxlWidget *pCanvas) {
-  int n = 0;
-  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
-    if (isDrawn3d(p)) n++;
-  }
-  if (n > pCanvas->nSphereAlloc) {
-    int nAlloc = n + n / 4 + 16;
-    pCanvas->aSphere = static_cast<VxlPickSphere *>(
-        VxlRealloc(pCanvas->aSphere, nAlloc * static_cast<int>(sizeof(VxlPickSphere))));
-    pCanvas->nSphereAlloc = nAlloc;
-  }
   int i = 0;
   for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
-    if (isDrawn3d(p)) itemSphere(p, &pCanvas->aSphere[i++]);
+    if (!isDrawn3d(p)) continue;
+    assert(i < pCanvas->nSphereAlloc);
+    itemSphere(p, &pCanvas->aSphere[i++]);
   }
-  assert(i == n);
-  pCanvas->nSphere = n;
+  pCanvas->nSphere = i;
   pCanvas->isSphereValid = 1;
 }
 
@@ -138,8 +130,8 @@ int isSphereOutside(const PickPlane *aPlane, const VxlPickSphere &s) {
     const PickPlane &p = aPlane[i];
     double ax = p.a * s.x, by = p.b * s.y, cz = p.c * s.z;
     double dist = ax + by + cz + p.d;
-    double margin = SPHERE_MARGIN * (std::fabs(ax) + std::fabs(by) + std::fabs(cz) +
-                                     std::fabs(p.d) + s.r);
+    double margin =
+        SPHERE_MARGIN * (std::fabs(ax) + std::fabs(by) + std::fabs(cz) + std::fabs(p.d) + s.r);
     if (dist < -(s.r + margin)) return 1;
   }
   return 0;
@@ -158,8 +150,9 @@ unsigned int computeCodes(const float *m, const VxlPickSphere &s, const VxlItem 
   float extent = std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z) + s.r;
   float aMargin[4];
   for (int r = 0; r < 4; r++) {
-    aMargin[r] = (std::fabs(m[4 * r]) + std::fabs(m[4 * r + 1]) + std::fabs(m[4 * r + 2])) * extent +
-                 std::fabs(m[4 * r + 3]);
+    aMargin[r] =
+        (std::fabs(m[4 * r]) + std::fabs(m[4 * r + 1]) + std::fabs(m[4 * r + 2])) * extent +
+        std::fabs(m[4 * r + 3]);
   }
   float mx = CODE_MARGIN * (aMargin[0] + aMargin[3]);
   float my = CODE_MARGIN * (aMargin[1] + aMargin[3]);
@@ -221,9 +214,24 @@ int VxlPickDrawItems(VxlWidget *pCanvas) {
   return 1;
 }
 
-/* Forgets the spheres: the draw list they follow has been rebuilt. */
+/*
+ * VxlPickInvalidate --
+ *   The draw list has just been rebuilt: the spheres are stale, and the array gets room
+ *   for the list's 3-D items. The room is made whenever the list is, searched or not, so
+ *   the resources a widget holds do not depend on whether culling ran.
+ */
 void VxlPickInvalidate(VxlWidget *pCanvas) {
   pCanvas->isSphereValid = 0;
+  int n = 0;
+  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
+    if (isDrawn3d(p)) n++;
+  }
+  if (n > pCanvas->nSphereAlloc || pCanvas->aSphere == nullptr) {
+    int nAlloc = n + n / 4 + 16;
+    pCanvas->aSphere = static_cast<VxlPickSphere *>(
+        VxlRealloc(pCanvas->aSphere, nAlloc * static_cast<int>(sizeof(VxlPickSphere))));
+    pCanvas->nSphereAlloc = nAlloc;
+  }
 }
 
 /* Releases the sphere array of a widget that goes away. */

@@ -465,9 +465,18 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
 }
 
 const VxlItemType polygonType = {
-    "polygon",   nullptr,      nullptr,           polygonMultiCreate, nullptr,
-    polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
-    0,           polygonSetCoords,
+    "polygon",          /* zName */
+    nullptr,            /* xOverlay */
+    nullptr,            /* xCreate */
+    polygonMultiCreate, /* xMultiCreate */
+    nullptr,            /* xDelete */
+    polygonDraw,        /* xDraw */
+    polygonTable,       /* xTable */
+    polygonStatistics,  /* xStatistics */
+    polygonCoords,      /* xCoords */
+    nullptr,            /* xSegment */
+    0,                  /* variant */
+    polygonSetCoords,   /* xSetCoords */
 };
 
 } /* namespace */

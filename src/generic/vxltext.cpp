@@ -11,7 +11,6 @@
 #include "vxlint.h"
 
 #include <GL/gl.h>
-#include <X11/Xutil.h>
 
 #include <cstddef>
 #include <cstring>
@@ -189,7 +188,7 @@ void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
     XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
     assert(pImage);
     VxlTextCreateBitmap(p->aBitmap, pImage, w, h);
-    XDestroyImage(pImage);
+    VxlpDestroyImage(pImage);
     VxlFreePixmap(display, pix);
   }
   p->common.flags |= ITEMFLAG_BITMAP_VALID;
@@ -261,8 +260,18 @@ int textSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew)
 }
 
 const VxlItemType textType = {
-    "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
-    textTable, nullptr,     textCoords, nullptr, 0,          textSetCoords,
+    "2dtext",      /* zName */
+    textOverlay,   /* xOverlay */
+    textCreate,    /* xCreate */
+    nullptr,       /* xMultiCreate */
+    textDelete,    /* xDelete */
+    textDraw,      /* xDraw */
+    textTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    textCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    0,             /* variant */
+    textSetCoords, /* xSetCoords */
 };
 
 } /* namespace */
@@ -277,7 +286,7 @@ const VxlItemType *VxlText() {
  *   for black, from the sum of its 8-bit red, green and blue.
  */
 int VxlPixelToBit(XImage *pImage, int x, int y) {
-  unsigned long p = XGetPixel(pImage, x, y);
+  unsigned long p = VxlpImagePixel(pImage, x, y);
   int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
   return (196608 - 256 * (r + g + b)) / 49152;
 }

@@ -1,5 +1,5 @@
 /*
- * vxlrectangle.cpp --
+ * vxloverlay.cpp --
  *
  *   The 2dline and 2dpolygon overlay item types: open polylines and filled polygons in
  *   window pixels (origin top-left, y down) laid over the scene by layer. They are drawn
@@ -29,7 +29,7 @@ struct Vxl2dItem {
 
 #define ROFF(f) static_cast<int>(offsetof(Vxl2dItem, f))
 
-Tk_OptionSpec rectangle_option_array[] = {
+Tk_OptionSpec twoD_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
@@ -41,13 +41,12 @@ Tk_OptionSpec rectangle_option_array[] = {
 
 #undef ROFF
 
-VxlTableCache rectangleTableCache = {"voxlane rectangle_options", rectangle_option_array, nullptr,
-                                     nullptr};
+VxlTableCache twoDTableCache = {"voxlane 2d_options", twoD_option_array, nullptr, nullptr};
 
-Tk_OptionTable rectangleTable(Tcl_Interp *interp) {
-  Tk_OptionTable rectangle_options = VxlItemOptionTable(interp, &rectangleTableCache);
-  assert(rectangle_options);
-  return rectangle_options;
+Tk_OptionTable twoDTable(Tcl_Interp *interp) {
+  Tk_OptionTable twoD_options = VxlItemOptionTable(interp, &twoDTableCache);
+  assert(twoD_options);
+  return twoD_options;
 }
 
 /*
@@ -216,14 +215,53 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_SetListObj(pResult, p->nList, apList);
 }
 
+/*
+ * twoDSetCoords --
+ *   Reads new point lists into aNew when there are as many as the item has, each with as
+ *   many points; returns 0, leaving no message, otherwise or when a number fails.
+ */
+int twoDSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
+  if (nList != p->nList) return 0;
+  int v = 0;
+  for (int i = 0; i < nList; i++) {
+    int n;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem) != TCL_OK) return 0;
+    if (n != 2 * p->aCount[i] || !VxlReadVertices(n, apElem, 2, aNew + v)) return 0;
+    v += p->aCount[i];
+  }
+  return 1;
+}
+
 const VxlItemType twoDLineType = {
-    "2dline",       twoDOverlay, nullptr,    lineCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,    1,
+    "2dline",      /* zName */
+    twoDOverlay,   /* xOverlay */
+    nullptr,       /* xCreate */
+    lineCreate,    /* xMultiCreate */
+    nullptr,       /* xDelete */
+    twoDDraw,      /* xDraw */
+    twoDTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    twoDCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    1,             /* variant */
+    twoDSetCoords, /* xSetCoords */
 };
 
 const VxlItemType twoDPolygonType = {
-    "2dpolygon",    twoDOverlay, nullptr,    polygonCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,       2,
+    "2dpolygon",   /* zName */
+    twoDOverlay,   /* xOverlay */
+    nullptr,       /* xCreate */
+    polygonCreate, /* xMultiCreate */
+    nullptr,       /* xDelete */
+    twoDDraw,      /* xDraw */
+    twoDTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    twoDCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    2,             /* variant */
+    twoDSetCoords, /* xSetCoords */
 };
 
 } /* namespace */
