@@ -63,6 +63,9 @@ void BM_BareSelectMesh(benchmark::State &state) {
   bare.close();
 }
 
+/* The mesh's id in the widget. */
+std::string zMeshId;
+
 /* The widget with the mesh, made once for all widget benchmarks. */
 Tcl_Interp *meshWidget(benchmark::State &state) {
   static Tcl_Interp *interp = nullptr;
@@ -75,8 +78,11 @@ Tcl_Interp *meshWidget(benchmark::State &state) {
         Tcl_Eval(interp,
                  "wm geometry . +0+0; voxlane .w -width 800 -height 600 "
                  "-background {0.1 0.2 0.3} -cameralocation {0 0 3}; pack .w; update") != TCL_OK ||
-        Tcl_EvalObjEx(interp, pCmd, 0) != TCL_OK || Tcl_Eval(interp, "update") != TCL_OK) {
+        Tcl_EvalObjEx(interp, pCmd, 0) != TCL_OK) {
       zError = Tcl_GetStringResult(interp);
+    } else {
+      zMeshId = Tcl_GetStringResult(interp);
+      Tcl_Eval(interp, "update");
     }
     Tcl_DecrRefCount(pCmd);
   }
@@ -114,8 +120,9 @@ void widgetPick(benchmark::State &state, int reference) {
   int rc = TCL_OK;
   for (auto _ : state) rc |= Tcl_EvalObjEx(interp, pCmd, 0);
   vxlReferencePaths = 0;
-  if (rc != TCL_OK || strcmp(Tcl_GetStringResult(interp), "1") != 0) {
-    state.SkipWithError("the pick did not find the mesh");
+  if (rc != TCL_OK || zMeshId != Tcl_GetStringResult(interp)) {
+    std::string zError = std::string("the pick did not find the mesh: ") + Tcl_GetStringResult(interp);
+    state.SkipWithError(zError.c_str());
   }
   Tcl_DecrRefCount(pCmd);
 }
