@@ -311,7 +311,8 @@ struct TransformContext {
 int transformSearchCb(ClientData clientData, VxlItem *pItem) {
   TransformContext *p = static_cast<TransformContext *>(clientData);
   for (int i = 0; i < pItem->nVertex; i++) VxlTransformApply(p->pTransform, &pItem->aVertex[i]);
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SPHERE_VALID);
+  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+  p->pCanvas->isSphereValid = 0;
   itemRedraw(p->pCanvas, pItem);
   return 0;
 }

@@ -129,8 +129,7 @@ struct VxlTag;
 enum {
   ITEMFLAG_NORMALS_VALID = 1,      /* caches that depend on vertex positions are current */
   ITEMFLAG_SAVEDOPTIONS_VALID = 2, /* savedOptions must be committed or rolled back */
-  ITEMFLAG_BITMAP_VALID = 4,       /* caches that depend on option values are current */
-  ITEMFLAG_SPHERE_VALID = 8        /* the item's entry in its widget's sphere array is current */
+  ITEMFLAG_BITMAP_VALID = 4        /* caches that depend on option values are current */
 };
 
 /*
@@ -254,7 +253,7 @@ struct VxlWidget {
   VxlPickSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
   int nSphere;
   int nSphereAlloc;
-  int isSphereValid;              /* 0 once the draw list was rebuilt after the spheres */
+  int isSphereValid;              /* 0 once the draw list was rebuilt or a vertex moved */
   const unsigned char *aPickCode; /* in a culled selection render, the outcodes of the
                                    * drawing item's vertices; null: draw every primitive */
 };

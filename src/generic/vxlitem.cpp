@@ -316,7 +316,8 @@ int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
   }
   if (!pType->xSetCoords(pItem, nList, apList, aNew)) return 0;
   memcpy(pItem->aVertex, aNew, nVertex * sizeof(VxlVertex));
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SPHERE_VALID);
+  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+  pItem->pCanvas->isSphereValid = 0;
   VxlTagsToFront(pItem->pCanvas, pItem);
   return 1;
 }

@@ -6,7 +6,8 @@
  *   volume, so a primitive whose vertices all lie beyond one and the same plane of that
  *   volume can never be reported, nor an item whose bounding sphere lies wholly beyond one
  *   plane. The widget keeps the bounding spheres of its draw list's 3-D items in one array
- *   in draw order (rebuilt at the first search after the draw list was); a search tests
+ *   in draw order (computed at the first search after the draw list was rebuilt or a
+ *   vertex moved, so a search reads no item record but the candidates'); a search tests
  *   them against the six planes, with a margin that covers rounding, and draws only the
  *   candidates, each with the outcodes of its vertices, by which its type leaves out the
  *   primitives that are wholly outside one plane. Selection mode still decides every hit,
@@ -35,7 +36,7 @@ namespace {
 
 /* Relative margins: a plane or clip test calls something outside only when it is outside
  * by more than this share of the magnitudes involved, far above float rounding. */
-constexpr double SPHERE_MARGIN = 1e-4;
+constexpr float SPHERE_MARGIN = 1e-4f;
 constexpr float CODE_MARGIN = 1e-5f;
 
 int isDrawn3d(const VxlItem *pItem) {
@@ -46,7 +47,6 @@ int isDrawn3d(const VxlItem *pItem) {
  * farthest of them. */
 void itemSphere(VxlItem *pItem, VxlPickSphere *pSphere) {
   pSphere->pItem = pItem;
-  pItem->flags |= ITEMFLAG_SPHERE_VALID;
   const VxlVertex *aV = pItem->aVertex;
   int n = pItem->nVertex;
   if (n <= 0) {
@@ -98,9 +98,9 @@ void rebuildSpheres(VxlWidget *pCanvas) {
 }
 
 /* A plane a x + b y + c z + d >= 0 of the pick volume, (a, b, c) of unit length, and the
- * magnitude of d that the margin scales with. */
+ * share of the margin that its d brings. */
 struct PickPlane {
-  double a, b, c, d;
+  float a, b, c, d, margin;
 };
 
 /*
@@ -117,22 +117,28 @@ int pickPlanes(const float *m, PickPlane *aPlane) {
     double c = m[14] + s * m[4 * r + 2], d = m[15] + s * m[4 * r + 3];
     double len = std::sqrt(a * a + b * b + c * c);
     if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(d)) return 0;
-    aPlane[i] = {a / len, b / len, c / len, d / len};
+    aPlane[i].a = static_cast<float>(a / len);
+    aPlane[i].b = static_cast<float>(b / len);
+    aPlane[i].c = static_cast<float>(c / len);
+    aPlane[i].d = static_cast<float>(d / len);
+    aPlane[i].margin = SPHERE_MARGIN * std::fabs(aPlane[i].d);
   }
   return 1;
 }
 
-/* Whether the sphere lies wholly beyond one of the planes, by more than the margin. */
-int isSphereOutside(const PickPlane *aPlane, const VxlPickSphere &s) {
+/*
+ * isSphereOutside --
+ *   Whether the sphere lies wholly beyond one of the planes, by more than the margin: a
+ *   share of the magnitudes in the plane's equation, which bounds its rounding (the unit
+ *   normal's terms are at most the centre's coordinates).
+ */
+inline int isSphereOutside(const PickPlane *aPlane, const VxlPickSphere &s) {
   if (!(s.r >= 0.0f)) return 1;
-  if (!std::isfinite(s.r)) return 0;
+  if (s.r == INFINITY) return 0;
+  float reach = -(s.r + SPHERE_MARGIN * (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z) + s.r));
   for (int i = 0; i < 6; i++) {
     const PickPlane &p = aPlane[i];
-    double ax = p.a * s.x, by = p.b * s.y, cz = p.c * s.z;
-    double dist = ax + by + cz + p.d;
-    double margin =
-        SPHERE_MARGIN * (std::fabs(ax) + std::fabs(by) + std::fabs(cz) + std::fabs(p.d) + s.r);
-    if (dist < -(s.r + margin)) return 1;
+    if (p.a * s.x + p.b * s.y + p.c * s.z + p.d < reach - p.margin) return 1;
   }
   return 0;
 }
@@ -195,10 +201,10 @@ int VxlPickDrawItems(VxlWidget *pCanvas) {
   int nCodeAlloc = 0;
   VxlAllocGuard codes(nullptr);
   for (int i = 0; i < pCanvas->nSphere; i++) {
-    VxlPickSphere &s = pCanvas->aSphere[i];
+    const VxlPickSphere &s = pCanvas->aSphere[i];
+    if (isSphereOutside(aPlane, s)) continue;
     VxlItem *pItem = s.pItem;
-    if (!(pItem->flags & ITEMFLAG_SPHERE_VALID)) itemSphere(pItem, &s);
-    if (pItem->hidden || isSphereOutside(aPlane, s)) continue;
+    if (pItem->hidden) continue;
     if (pItem->nVertex > nCodeAlloc) {
       nCodeAlloc = pItem->nVertex + 64;
       VxlFree(codes.release());
