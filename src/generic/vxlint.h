@@ -67,6 +67,22 @@ struct VxlAllocGuard {
   VxlAllocGuard &operator=(const VxlAllocGuard &) = delete;
 };
 
+/*
+ * An array of n object pointers for building a result list: on the stack when it is
+ * small, else a block from VxlAlloc released with the array.
+ */
+struct VxlObjArray {
+  Tcl_Obj *aLocal[32];
+  VxlAllocGuard block;
+  Tcl_Obj **ap;
+  explicit VxlObjArray(int n) : block(nullptr), ap(aLocal) {
+    if (n > static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]))) {
+      block.z = VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *)));
+      ap = static_cast<Tcl_Obj **>(block.z);
+    }
+  }
+};
+
 /* =======================================================================================
  * Records shared by every part of the package.
  */

@@ -333,8 +333,8 @@ void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList) {
     return;
   }
   int n = 3 * pItem->nVertex;
-  VxlAllocGuard objs(VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apObj = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(n);
+  Tcl_Obj **apObj = objs.ap;
   for (int i = 0; i < pItem->nVertex; i++) {
     apObj[3 * i] = Tcl_NewDoubleObj(pItem->aVertex[i].x);
     apObj[3 * i + 1] = Tcl_NewDoubleObj(pItem->aVertex[i].y);

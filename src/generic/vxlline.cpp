@@ -182,8 +182,8 @@ void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int nObj = pLine->nLine + 3 * pItem->nVertex;
-  VxlAllocGuard objs(VxlAlloc(nObj * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apGroup = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(nObj);
+  Tcl_Obj **apGroup = objs.ap;
   Tcl_Obj **apCoord = apGroup + pLine->nLine;
   int iFirst = 0;
   for (int i = 0; i < pLine->nLine; i++) {

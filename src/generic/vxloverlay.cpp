@@ -199,9 +199,8 @@ void twoDDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 /* The coordinates as one list of x y pairs per point list. */
 void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
-  VxlAllocGuard objs(
-      VxlAlloc((p->nList + 2 * pItem->nVertex) * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apList = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(p->nList + 2 * pItem->nVertex);
+  Tcl_Obj **apList = objs.ap;
   Tcl_Obj **apCoord = apList + p->nList;
   int v = 0;
   for (int i = 0; i < p->nList; i++) {

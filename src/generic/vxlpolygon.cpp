@@ -388,8 +388,8 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 /* The coordinates as one list of corners per face, shared vertices repeated. */
 void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  VxlAllocGuard objs(VxlAlloc((p->nFace + 3 * p->nIdx) * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apFace = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(p->nFace + 3 * p->nIdx);
+  Tcl_Obj **apFace = objs.ap;
   Tcl_Obj **apCoord = apFace + p->nFace;
   int r = 0;
   for (int f = 0; f < p->nFace; f++) {

@@ -186,8 +186,10 @@ TEST_F(PickTest, MovedAndChangedItemsAreCulledWhereTheyAreNow) {
   ASSERT_EQ(vxlEval("makeScene 7 60; update"), TCL_OK);
   ASSERT_EQ(vxlEval(".w find viewport(200,150)"), TCL_OK);
   /* Moves after the spheres were made: a transform, new coordinates, a hidden item shown. */
-  ASSERT_EQ(vxlEval(".w transform mesh {move 0 0 -0.5}; .w transform all {scale 0.5 0.5 0.5};"
-                    "set p [.w create point {10 10 0} -width 3];"
+  ASSERT_EQ(vxlEval(".w transform mesh {move 0 0 -0.5}; .w transform all {scale 0.5 0.5 0.5}"),
+            TCL_OK);
+  comparePicks(7, 15);
+  ASSERT_EQ(vxlEval("set p [.w create point {10 10 0} -width 3];"
                     ".w find viewport(200,150);"
                     ".w coords $p {0 0 0}; .w itemconfigure type(polygon) -hidden 0"),
             TCL_OK);
