@@ -33,6 +33,7 @@ void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
 void VxlFree(void *z);
 int VxlResCount(int eKind);
+void VxlCountInnerBlocks(int nDelta);
 
 void VxlIncrRefCount(Tcl_Obj *pObj);
 void VxlDecrRefCount(Tcl_Obj *pObj);
@@ -269,7 +270,11 @@ struct VxlWidget {
   VxlPickSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
   int nSphere;
   int nSphereAlloc;
-  int isSphereValid;              /* 0 once the draw list was rebuilt or a vertex moved */
+  int isSphereValid;  /* 0 once the draw list was rebuilt or a vertex moved */
+  int nTagReserve;    /* links the next item record is to hold room for (VxlItemAlloc) */
+  VxlItem *pSlotItem; /* the item being created, whose block holds nTagSlot free links */
+  VxlTag *pTagSlot;   /* at pTagSlot */
+  int nTagSlot;
   const unsigned char *aPickCode; /* in a culled selection render, the outcodes of the
                                    * drawing item's vertices; null: draw every primitive */
 };
@@ -380,6 +385,7 @@ struct VxlTag {
   VxlTag *pPrevTag;
   Tcl_HashEntry *pEntry; /* the tag's entry in the widget's tag table, shared by its links:
                           * removing a link needs no lookup by name */
+  int isInItemBlock;     /* made at the item's creation inside the item's own block */
 };
 
 int VxlIsLegalTagName(const char *zName);
@@ -442,6 +448,7 @@ int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
 int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+void *VxlItemAlloc(VxlWidget *pCanvas, int nByte);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
 void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);

@@ -420,12 +420,64 @@ int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
   return TCL_OK;
 }
 
+namespace {
+
+/*
+ * tagsAhead --
+ *   How many tag links an item about to be made will get: the template's, or the names
+ *   of the -tags values among the option words (a word that abbreviates -tags counts; the
+ *   count is only the room made for them in the item's block).
+ */
+int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
+  int n = 0;
+  if (pTemplate != nullptr) {
+    for (const VxlTag *p = pTemplate->pTagList; p != nullptr; p = p->pNextTag) n++;
+    return n;
+  }
+  for (int i = 0; i + 1 < nWord; i += 2) {
+    int nLen, nName;
+    const char *z = Tcl_GetStringFromObj(apWord[i], &nLen);
+    if (nLen >= 2 && nLen <= 5 && strncmp(z, "-tags", nLen) == 0 &&
+        Tcl_ListObjLength(nullptr, apWord[i + 1], &nName) == TCL_OK) {
+      n += nName;
+    }
+  }
+  return n;
+}
+
+/* Ends the handing out of links from the block of the item just made. */
+void endTagSlots(VxlWidget *pCanvas) {
+  pCanvas->pSlotItem = nullptr;
+  pCanvas->pTagSlot = nullptr;
+  pCanvas->nTagSlot = 0;
+}
+
+} /* namespace */
+
+/*
+ * VxlItemAlloc --
+ *   The block of an item record of nByte bytes (its type's arrays included), with room
+ *   behind it for the tag links that the item is expected to get while it is created
+ *   (VxlItemCreate sets the number); the tag web takes them from there during creation.
+ */
+void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
+  int nHead = (nByte + 7) & ~7;
+  int nSlot = pCanvas->nTagReserve;
+  pCanvas->nTagReserve = 0;
+  char *z = static_cast<char *>(VxlAlloc(nHead + nSlot * static_cast<int>(sizeof(VxlTag))));
+  pCanvas->pSlotItem = reinterpret_cast<VxlItem *>(z);
+  pCanvas->pTagSlot = reinterpret_cast<VxlTag *>(z + nHead);
+  pCanvas->nTagSlot = nSlot;
+  return z;
+}
+
 /*
  * VxlItemCreate --
  *   Makes an item from TYPE, coordinate arguments and options, or, with a template, from
  *   coordinate arguments alone with the template's type, options and tags (and its place
- *   in the overlay order). The item is configured and committed but has no id yet. Returns
- *   null with a message (none for an empty coordinate list).
+ *   in the overlay order). The item is configured, with nothing kept for a rollback (an
+ *   item that fails is deleted whole), but has no id yet. Returns null with a message
+ *   (none for an empty coordinate list).
  */
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
@@ -452,18 +504,24 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       Tcl_WrongNumArgs(interp, 0, apObj, "TYPE COORD-LIST ?OPTION VALUE...?");
       return nullptr;
     }
-    pItem = pType->xCreate(pCanvas, apObj[iCoords]);
     iOptions = iCoords + 1;
+    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    pItem = pType->xCreate(pCanvas, apObj[iCoords]);
   } else {
     int nList;
     Tcl_Obj *const *apList;
     int nTaken =
         iCoords < nObj ? VxlGetCoords(nObj - iCoords, apObj + iCoords, &nList, &apList) : 0;
     if (nTaken < 1) return nullptr;
-    pItem = pType->xMultiCreate(pCanvas, nList, apList);
     iOptions = iCoords + nTaken;
+    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    pItem = pType->xMultiCreate(pCanvas, nList, apList);
   }
-  if (pItem == nullptr) return nullptr;
+  pCanvas->nTagReserve = 0;
+  if (pItem == nullptr) {
+    endTagSlots(pCanvas);
+    return nullptr;
+  }
   pItem->pType = pType;
   pItem->pCanvas = pCanvas;
 
@@ -491,12 +549,12 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       apPair[2 * nPair + 1] = apDesc[4];
       nPair++;
     }
-    rc = VxlItemConfigure(pCanvas, pItem, 2 * nPair, apPair);
+    rc = VxlItemConfigureNow(pCanvas, pItem, 2 * nPair, apPair);
     Tcl_DecrRefCount(pInfo);
   } else {
-    rc = VxlItemConfigure(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
+    rc = VxlItemConfigureNow(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
   }
-  VxlItemConfigureCommit(pItem);
+  endTagSlots(pCanvas);
   if (rc != TCL_OK) {
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);

@@ -61,7 +61,7 @@ VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apL
   }
   int nByte =
       static_cast<int>(sizeof(VxlLineItem) + nCoords * sizeof(VxlVertex) + nList * sizeof(int));
-  VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlAlloc(nByte));
+  VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(pLine, 0, nByte);
   pLine->common.aVertex = reinterpret_cast<VxlVertex *>(pLine + 1);
   pLine->aFinalVertex = reinterpret_cast<int *>(pLine->common.aVertex + nCoords);

@@ -69,7 +69,7 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
   }
   int nByte =
       static_cast<int>(sizeof(Vxl2dItem) + (nCoord / 2) * sizeof(VxlVertex) + nList * sizeof(int));
-  Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlAlloc(nByte));
+  Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(p, 0, nByte);
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
   p->aCount = reinterpret_cast<int *>(p->common.aVertex + nCoord / 2);

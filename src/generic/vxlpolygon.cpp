@@ -129,7 +129,7 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   }
   int nByte = static_cast<int>(sizeof(VxlPolygonItem) + 6 * nVertex * sizeof(float) +
                                3 * nList * sizeof(float) + (nList + nIdx) * sizeof(int));
-  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlAlloc(nByte));
+  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(p, 0, nByte);
   p->common.nVertex = nVertex;
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);

@@ -37,6 +37,36 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p) {
 }
 
 /*
+ * newLink --
+ *   A zeroed link record for the item: one of the free links in its own block while it is
+ *   being created with room for them, else a block of its own. Both count as a block.
+ */
+VxlTag *newLink(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlTag *p;
+  if (pCanvas->pSlotItem == pItem && pCanvas->nTagSlot > 0) {
+    p = pCanvas->pTagSlot++;
+    pCanvas->nTagSlot--;
+    memset(p, 0, sizeof(VxlTag));
+    p->isInItemBlock = 1;
+    VxlCountInnerBlocks(1);
+  } else {
+    p = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
+    memset(p, 0, sizeof(VxlTag));
+  }
+  return p;
+}
+
+/* Gives back a link record: a link inside its item's block goes with the block. */
+void freeLink(VxlTag *p) {
+  if (p->isInItemBlock) {
+    memset(p, 0x55, sizeof(VxlTag));
+    VxlCountInnerBlocks(-1);
+  } else {
+    VxlFree(p);
+  }
+}
+
+/*
  * tagDelete --
  *   Takes one link off its item's list and its tag's chain and releases it; the tag's
  *   table entry goes with its last carrier.
@@ -74,7 +104,7 @@ void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
     }
   }
   VxlDecrRefCount(p->pTag);
-  VxlFree(p);
+  freeLink(p);
 }
 
 } /* namespace */
@@ -101,8 +131,7 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
   for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
     if (strcmp(Tcl_GetString(p->pTag), zName) == 0) return TCL_OK;
   }
-  VxlTag *pNew = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
-  memset(pNew, 0, sizeof(VxlTag));
+  VxlTag *pNew = newLink(pCanvas, pItem);
   pNew->pItem = pItem;
   pNew->pNextTag = pItem->pTagList;
   if (pItem->pTagList != nullptr) {

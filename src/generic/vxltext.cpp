@@ -77,7 +77,7 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
       Tcl_GetDoubleFromObj(interp, apElem[1], &y) != TCL_OK) {
     return nullptr;
   }
-  VxlTextItem *p = static_cast<VxlTextItem *>(VxlAlloc(sizeof(VxlTextItem)));
+  VxlTextItem *p = static_cast<VxlTextItem *>(VxlItemAlloc(pCanvas, sizeof(VxlTextItem)));
   memset(p, 0, sizeof(VxlTextItem));
   p->common.aVertex = &p->position;
   p->common.nVertex = 1;
