@@ -355,6 +355,7 @@ struct VxlTableCache {
   Tk_OptionTable table;
 };
 Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
+void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
 extern const Tk_ObjCustomOption colorOption;
 /* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
 extern const Tk_ObjCustomOption vertexOption;

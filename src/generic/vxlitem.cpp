@@ -602,8 +602,8 @@ void VxlItemDelete(VxlItem *pItem) {
       assertOverlayList(pCanvas);
     }
   }
-  Tk_FreeConfigOptions(reinterpret_cast<char *>(pItem), pItem->pType->xTable(pCanvas->interp),
-                       pCanvas->tkwin);
+  VxlFreeItemOptions(reinterpret_cast<char *>(pItem), pItem->pType->xTable(pCanvas->interp),
+                     pCanvas->tkwin);
   if (pItem->pType->xDelete != nullptr) {
     pItem->pType->xDelete(pItem);
   } else {

@@ -455,8 +455,17 @@ namespace {
 VxlTableCache *apTableCache[16];
 int nTableCache = 0;
 
+/* The table VxlFreeItemOptions saw last and its rows (null: left to Tk); forgotten with
+ * the tables of an interpreter that goes. */
+struct {
+  Tk_OptionTable table;
+  Tk_OptionSpec *aSpec;
+} directMemo = {nullptr, nullptr};
+
 /* Forgets the tables of an interpreter that goes (Tk releases its tables with it). */
 void forgetOptionTables(ClientData, Tcl_Interp *interp) {
+  directMemo.table = nullptr;
+  directMemo.aSpec = nullptr;
   for (int i = 0; i < nTableCache; i++) {
     if (apTableCache[i]->interp == interp) {
       apTableCache[i]->interp = nullptr;
@@ -496,6 +505,70 @@ Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache) {
   pCache->interp = interp;
   pCache->table = table;
   return table;
+}
+
+namespace {
+
+/*
+ * directRows --
+ *   The option array an item table was made from, when all its rows are of kinds whose
+ *   values hold no resource from Tk (custom rows release theirs themselves); else null.
+ */
+Tk_OptionSpec *directRows(Tk_OptionTable table) {
+  Tk_OptionSpec *aSpec = nullptr;
+  for (int i = 0; i < nTableCache && aSpec == nullptr; i++) {
+    if (apTableCache[i]->table == table) aSpec = apTableCache[i]->aSpec;
+  }
+  for (Tk_OptionSpec *p = aSpec; p != nullptr && p->type != TK_OPTION_END; p++) {
+    switch (p->type) {
+      case TK_OPTION_BOOLEAN:
+      case TK_OPTION_INT:
+      case TK_OPTION_DOUBLE:
+      case TK_OPTION_STRING_TABLE:
+      case TK_OPTION_ANCHOR:
+      case TK_OPTION_CUSTOM:
+        break;
+      default:
+        return nullptr;
+    }
+  }
+  return aSpec;
+}
+
+} /* namespace */
+
+/*
+ * VxlFreeItemOptions --
+ *   Releases what an item's option values hold, as Tk_FreeConfigOptions would, but
+ *   straight through the rows of the type's own array: only value objects and the custom
+ *   types' release procedures hold anything in the rows of kinds that need no resource
+ *   from Tk. A table with other rows (fonts, strings) or one made elsewhere is left to Tk.
+ */
+void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin) {
+  if (table != directMemo.table) {
+    directMemo.table = table;
+    directMemo.aSpec = directRows(table);
+  }
+  Tk_OptionSpec *aSpec = directMemo.aSpec;
+  if (aSpec == nullptr) {
+    Tk_FreeConfigOptions(pRecord, table, tkwin);
+    return;
+  }
+  for (Tk_OptionSpec *p = aSpec; p->type != TK_OPTION_END; p++) {
+    Tcl_Obj *pValue = nullptr;
+    if (p->objOffset >= 0) {
+      Tcl_Obj **ppValue = reinterpret_cast<Tcl_Obj **>(pRecord + p->objOffset);
+      pValue = *ppValue;
+      *ppValue = nullptr;
+    }
+    if (p->type == TK_OPTION_CUSTOM && p->internalOffset >= 0) {
+      const Tk_ObjCustomOption *pCustom = static_cast<const Tk_ObjCustomOption *>(p->clientData);
+      if (pCustom->freeProc != nullptr) {
+        pCustom->freeProc(pCustom->clientData, tkwin, pRecord + p->internalOffset);
+      }
+    }
+    if (pValue != nullptr) Tcl_DecrRefCount(pValue);
+  }
 }
 
 /*

@@ -56,10 +56,10 @@ VxlTag *newLink(VxlWidget *pCanvas, VxlItem *pItem) {
   return p;
 }
 
-/* Gives back a link record: a link inside its item's block goes with the block. */
+/* Gives back a link record: a link inside its item's block goes (and is overwritten)
+ * with the block. */
 void freeLink(VxlTag *p) {
   if (p->isInItemBlock) {
-    memset(p, 0x55, sizeof(VxlTag));
     VxlCountInnerBlocks(-1);
   } else {
     VxlFree(p);
