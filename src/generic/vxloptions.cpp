@@ -215,7 +215,8 @@ namespace {
  * The tags option. Its row has internal offset 0: it works on the whole item record, whose
  * tags live in the tag web, not in the record. Tk's save area for a rollback is one word;
  * it holds the list of the item's former tags with its low bit set, which tells it apart
- * from an item record (whose first word, the owning widget, is an aligned pointer).
+ * from an item record (whose first word, the owning widget, is an aligned pointer); the
+ * low bit alone stands for an item that had no tags.
  */
 
 Tcl_Obj *savedTagList(uintptr_t word) {
@@ -245,6 +246,19 @@ int tagsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *
   int nName;
   Tcl_Obj **apName;
   if (Tcl_ListObjGetElements(interp, *ppValue, &nName, &apName) != TCL_OK) return TCL_ERROR;
+  if (pItem->pTagList == nullptr) {
+    /* No former tags to keep (an item being created): the saved form is the bare mark. */
+    if (setItemTags(pItem, nName, apName) != TCL_OK) {
+      Tcl_Obj *pMessage = Tcl_GetObjResult(pCanvas->interp);
+      Tcl_IncrRefCount(pMessage);
+      setItemTags(pItem, 0, nullptr);
+      Tcl_SetObjResult(pCanvas->interp, pMessage);
+      Tcl_DecrRefCount(pMessage);
+      return TCL_ERROR;
+    }
+    if (pSave != nullptr) *reinterpret_cast<uintptr_t *>(pSave) = 1;
+    return TCL_OK;
+  }
   Tcl_Obj *pOld = Tcl_NewObj();
   VxlIncrRefCount(pOld);
   VxlGetTags(pItem, pOld);
@@ -278,14 +292,14 @@ Tcl_Obj *tagsGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
 void tagsRestore(ClientData, Tk_Window, char *pField, char *pSave) {
   uintptr_t *pWord = reinterpret_cast<uintptr_t *>(pSave);
   Tcl_Obj *pList = savedTagList(*pWord);
-  assert(pList);
-  int nName;
-  Tcl_Obj **apName;
-  Tcl_ListObjGetElements(nullptr, pList, &nName, &apName);
+  assert(pList || *pWord == 1);
+  int nName = 0;
+  Tcl_Obj **apName = nullptr;
+  if (pList != nullptr) Tcl_ListObjGetElements(nullptr, pList, &nName, &apName);
   int rc = setItemTags(reinterpret_cast<VxlItem *>(pField), nName, apName);
   assert(rc == TCL_OK);
   (void)rc;
-  VxlDecrRefCount(pList);
+  if (pList != nullptr) VxlDecrRefCount(pList);
   *pWord = 0;
 }
 
@@ -294,10 +308,8 @@ void tagsRestore(ClientData, Tk_Window, char *pField, char *pSave) {
 void tagsFree(ClientData, Tk_Window, char *pField) {
   uintptr_t *pWord = reinterpret_cast<uintptr_t *>(pField);
   Tcl_Obj *pList = savedTagList(*pWord);
-  if (pList != nullptr) {
-    VxlDecrRefCount(pList);
-    *pWord = 0;
-  }
+  if (pList != nullptr) VxlDecrRefCount(pList);
+  if (*pWord & 1) *pWord = 0;
 }
 
 /* ---------------------------------------------------------------------------------------
