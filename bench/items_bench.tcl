@@ -49,11 +49,12 @@ if {[lindex $argv 0] eq "-child"} {
     exit 0
 }
 
-# Each side is measured three times, alternating, and the best of each figure kept, which
-# keeps the ratios steady on a shared machine.
+# Each side is measured VXL_BENCH_ROUNDS times (5 unless set), alternating, and the best
+# of each figure kept, which keeps the ratios steady on a shared machine.
 array set r {canvas {} voxlane {}}
 set script [info script]
-foreach round {1 2 3} {
+set rounds [expr {[info exists env(VXL_BENCH_ROUNDS)] ? $env(VXL_BENCH_ROUNDS) : 5}]
+for {set round 0} {$round < $rounds} {incr round} {
     foreach kind {canvas voxlane} {
         set run [exec [info nameofexecutable] $script -child $kind]
         foreach {key value} $run {
@@ -73,4 +74,5 @@ foreach key {create configure delete bytes} {
     lappend ratios $key [format %.2f [expr {[dict get $r(voxlane) $key] / [dict get $r(canvas) $key]}]]
 }
 puts "voxlane / canvas: $ratios"
+puts "targets: create <= 0.8, delete <= 1.0"
 exit 0

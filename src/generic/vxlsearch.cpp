@@ -584,27 +584,29 @@ void searchTag(VxlWidget *pCanvas, SearchRun &run) {
   if (pHead == nullptr) return;
 
   int isSnapshot = (run.flags & SEARCHFLAG_SNAPSHOT) && !(run.flags & SEARCHFLAG_FIRST);
-  int nMatch = 0;
+  /* A snapshot gathers the matching carriers in one walk, into an array that doubles. */
+  VxlItem *aLocal[64];
+  VxlItem **apItem = aLocal;
+  VxlAllocGuard items(nullptr);
+  int nMatch = 0, nAlloc = static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]));
   for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
     VxlCheckTag(pCanvas, p);
     if (!run.matches(p->pItem)) continue;
-    if (isSnapshot) {
-      nMatch++;
-    } else if (run.callBack(p->pItem)) {
-      return;
+    if (!isSnapshot) {
+      if (run.callBack(p->pItem)) return;
+      continue;
     }
+    if (nMatch == nAlloc) {
+      nAlloc *= 2;
+      void *pNew = VxlAlloc(nAlloc * static_cast<int>(sizeof(VxlItem *)));
+      memcpy(pNew, apItem, nMatch * sizeof(VxlItem *));
+      VxlFree(items.release());
+      items.z = pNew;
+      apItem = static_cast<VxlItem **>(pNew);
+    }
+    apItem[nMatch++] = p->pItem;
   }
-  if (nMatch == 0) return;
-  VxlAllocGuard items(VxlAlloc(nMatch * static_cast<int>(sizeof(VxlItem *))));
-  VxlItem **apItem = static_cast<VxlItem **>(items.z);
-  int i = 0;
-  for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
-    if (!run.matches(p->pItem)) continue;
-    assert(i < nMatch);
-    apItem[i++] = p->pItem;
-  }
-  assert(i == nMatch);
-  for (i = 0; i < nMatch; i++) {
+  for (int i = 0; i < nMatch; i++) {
     if (run.callBack(apItem[i])) return;
   }
 }
