@@ -1,6 +1,8 @@
-# A viewport search at a point and a coords change of one item, Voxlane against Tk's canvas
-# (find overlapping over the same 2x2 pixels; coords of a line), over 20,000 small items
-# spread over the window, in rounds that alternate the two widgets.
+# The cost of picking on one polygon item of 100,352 triangles (the mesh of the bench
+# target: a 224 x 224 grid of quads, each split in two, gently curved) in an 800x600
+# widget, against one full redraw of it: pick at a point on the mesh and beside it, pick
+# -all, the pick that a motion event runs for the current item (with the event's delivery
+# to an item binding), and for comparison the viewport() search's selection render.
 #
 #   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/pick_bench.tcl
 package require Tk
@@ -8,45 +10,50 @@ package require Voxlane
 
 source [file join [file dirname [info script]] benchlib.tcl]
 
-set N 20000
-voxlane .v -width 400 -height 300
-canvas .c -width 400 -height 300 -highlightthickness 0 -borderwidth 0
-pack .v .c
+wm geometry . +0+0
+voxlane .w -width 800 -height 600 -background {0.1 0.2 0.3} -cameralocation {0 0 3}
+pack .w
 update
 
-# Point items in a grid over the middle of the view, and canvas lines of one pixel at the
-# same window places.
-for {set i 0} {$i < $N} {incr i} {
-    set x [expr {-0.7 + 1.4 * ($i % 141) / 140.0}]
-    set y [expr {-0.5 + 1.0 * ($i / 141 % 142) / 141.0}]
-    lassign [.v projection $x $y 0] px py
-    .v create point [list $x $y 0] -tags [list t[expr {$i % 100}]]
-    .c create line $px $py [expr {$px + 1}] $py -tags [list t[expr {$i % 100}]]
+set grid 224
+proc meshPoint {i j} {
+    global grid
+    list [expr {-1.0 + 2.0 * $i / $grid}] [expr {-1.0 + 2.0 * $j / $grid}] \
+        [expr {0.1 * sin($i * 0.05) * cos($j * 0.05)}]
 }
-set vline [.v create line {0 0 0 1 1 1} -tags {moved t1}]
-set cline [.c create line 0 0 1 1 -tags {moved t1}]
+set faces {}
+for {set j 0} {$j < $grid} {incr j} {
+    for {set i 0} {$i < $grid} {incr i} {
+        set a [meshPoint $i $j]
+        set b [meshPoint [expr {$i + 1}] $j]
+        set c [meshPoint [expr {$i + 1}] [expr {$j + 1}]]
+        set d [meshPoint $i [expr {$j + 1}]]
+        lappend faces [concat $a $b $c] [concat $a $c $d]
+    }
+}
+set mesh [.w create polygon $faces -tags mesh]
+unset faces
 update
+set nFace [lindex [.w statistics mesh] 3]
 
-# The middle of the window holds an item in both widgets.
-set hits [list [llength [.v find viewport(200,150)]] \
-    [llength [.c find overlapping 199 149 201 151]]]
+set n 0
+.w bind mesh <Motion> {incr n}
+event generate .w <Enter> -x 400 -y 300
 
-set rows {}
-foreach round {1 2 3} {
-    set tv [perCall {.v find viewport(200,150)}]
-    set tc [perCall {.c find overlapping 199 149 201 151}]
-    set cv [perCall {.v coords $vline {0 0 0 1 1 1}}]
-    set cc [perCall {.c coords $cline 0 0 1 1}]
-    lappend rows [list $tv $tc $cv $cc]
+set redraw [perCall {.w configure -background {0.1 0.2 0.3}; update idletasks}]
+set hit [perCall {.w pick 400 300}]
+set miss [perCall {.w pick 20 20}]
+set all [perCall {.w pick 400 300 -all}]
+set x 400
+set motion [perCall {event generate .w <Motion> -x [incr x] -y 300; if {$x > 420} {set x 400}}]
+set viewport [perCall {.w find viewport(400,300)}]
+
+puts [format "one polygon item of %d faces, 800x600: full redraw %.0f us" $nFace $redraw]
+puts [format "%-40s %12s %12s" "" "us" "redraws"]
+foreach {label us} [list "pick on the mesh" $hit "pick beside the mesh" $miss \
+        "pick -all on the mesh" $all "motion event (current item, binding)" $motion \
+        "find viewport(x,y) (selection render)" $viewport] {
+    puts [format "%-40s %12.0f %12.3f" $label $us [expr {$us / $redraw}]]
 }
-puts "$N items; hits at the middle (voxlane, canvas): $hits"
-puts [format "%-6s %12s %12s %8s %12s %12s %8s" round "search us" "canvas us" ratio \
-    "coords us" "canvas us" ratio]
-set i 0
-foreach row $rows {
-    lassign $row tv tc cv cc
-    puts [format "%-6d %12.2f %12.2f %8.2f %12.2f %12.2f %8.2f" [incr i] $tv $tc \
-        [expr {$tv / $tc}] $cv $cc [expr {$cv / $cc}]]
-}
-puts "targets: search / canvas <= 0.5, coords / canvas <= 1.0"
+puts "motion bindings run: $n"
 exit

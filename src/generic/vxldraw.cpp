@@ -112,9 +112,9 @@ void drawItems3d(VxlWidget *pCanvas) {
     }
     *ppTail = nullptr;
     pCanvas->drawListValid = 1;
-    VxlPickInvalidate(pCanvas);
+    VxlCullInvalidate(pCanvas);
   }
-  if (pCanvas->isPicking && VxlPickDrawItems(pCanvas)) return;
+  if (pCanvas->isPicking && VxlCullDrawItems(pCanvas)) return;
   for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
     VxlItemDraw(pCanvas, p);
   }
@@ -168,6 +168,7 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   if (isPicking) return;
   if (aReadback != nullptr && eMode == SAVEUNDER_NONE) readFrame(width, height, aReadback);
   pixmapToWindow(pCanvas);
+  VxlBindRedrawn(pCanvas);
 }
 
 /*

@@ -20,8 +20,8 @@ int vxlFuzzInitStubs(Tcl_Interp *interp);
 
 namespace {
 
-const VxlItemType fuzzType = {"polygon", nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr,   nullptr, nullptr, nullptr, 0,       nullptr};
+const VxlItemType fuzzType = {"polygon", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr,   nullptr, nullptr, 0,       nullptr, nullptr};
 
 struct Fixture {
   Tcl_Interp *interp;

@@ -5,7 +5,7 @@
  * face, the least a pick without culling costs), and against one full redraw of the widget.
  * The widget's pick through the full selection render (the reference switch) is measured too.
  *
- *   cmake --build build --target bench_pick
+ *   cmake --build build --target bench_select
  */
 #include <benchmark/benchmark.h>
 
@@ -116,12 +116,13 @@ void widgetPick(benchmark::State &state, int reference) {
   if (interp == nullptr) return;
   Tcl_Obj *pCmd = Tcl_NewStringObj(".w find viewport(400,300)", -1);
   Tcl_IncrRefCount(pCmd);
-  vxlReferencePaths = reference ? REFERENCE_PICK : 0;
+  vxlReferencePaths = reference ? REFERENCE_SELECT : 0;
   int rc = TCL_OK;
   for (auto _ : state) rc |= Tcl_EvalObjEx(interp, pCmd, 0);
   vxlReferencePaths = 0;
   if (rc != TCL_OK || zMeshId != Tcl_GetStringResult(interp)) {
-    std::string zError = std::string("the pick did not find the mesh: ") + Tcl_GetStringResult(interp);
+    std::string zError =
+        std::string("the pick did not find the mesh: ") + Tcl_GetStringResult(interp);
     state.SkipWithError(zError.c_str());
   }
   Tcl_DecrRefCount(pCmd);

@@ -117,7 +117,7 @@ proc pickWords {seed n} {
 }
 )TCL";
 
-class PickTest : public ::testing::Test {
+class CullTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(vxlEval(zScene), TCL_OK);
@@ -132,7 +132,7 @@ class PickTest : public ::testing::Test {
 
   /* The result of the script and the resource counts after it, through one path. */
   std::string run(const std::string &zScript, int isReference) {
-    vxlReferencePaths = isReference ? REFERENCE_PICK : 0;
+    vxlReferencePaths = isReference ? REFERENCE_SELECT : 0;
     std::string result, alloc;
     int rc = vxlEval(zScript.c_str(), &result);
     vxlEval("voxlane_alloc", &alloc);
@@ -172,7 +172,7 @@ class PickTest : public ::testing::Test {
   }
 };
 
-TEST_F(PickTest, RandomScenesGiveTheSameHitsInTheSameOrder) {
+TEST_F(CullTest, RandomScenesGiveTheSameHitsInTheSameOrder) {
   for (int seed = 1; seed <= 6; seed++) {
     ASSERT_EQ(vxlEval("foreach id [.w find all] {.w delete $id}"), TCL_OK);
     ASSERT_EQ(vxlEval(("makeScene " + std::to_string(seed) + " 120; update").c_str()), TCL_OK);
@@ -182,7 +182,7 @@ TEST_F(PickTest, RandomScenesGiveTheSameHitsInTheSameOrder) {
   }
 }
 
-TEST_F(PickTest, MovedAndChangedItemsAreCulledWhereTheyAreNow) {
+TEST_F(CullTest, MovedAndChangedItemsAreCulledWhereTheyAreNow) {
   ASSERT_EQ(vxlEval("makeScene 7 60; update"), TCL_OK);
   ASSERT_EQ(vxlEval(".w find viewport(200,150)"), TCL_OK);
   /* Moves after the spheres were made: a transform, new coordinates, a hidden item shown. */
@@ -201,7 +201,7 @@ TEST_F(PickTest, MovedAndChangedItemsAreCulledWhereTheyAreNow) {
   EXPECT_NE((" " + hits + " ").find(" " + id + " "), std::string::npos) << hits;
 }
 
-TEST_F(PickTest, ItemsWithoutFiniteCoordinatesAreLeftToTheSelectionRender) {
+TEST_F(CullTest, ItemsWithoutFiniteCoordinatesAreLeftToTheSelectionRender) {
   ASSERT_EQ(vxlEval(".w create point {0 0 0} -width 4;"
                     ".w create line {0 0 0 1e38 1e38 0 -1e38 1e38 0};"
                     ".w create polygon {-1 -1 0 1 -1 0 0 1e39 0}; update"),
