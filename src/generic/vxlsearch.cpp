@@ -638,8 +638,12 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
    * which is looked up directly, as the compiled id would find it. */
   int nText;
   const char *zText = Tcl_GetStringFromObj(pSearch, &nText);
-  if (nText > 0 && nText <= 9 && strspn(zText, "0123456789") == static_cast<size_t>(nText)) {
-    VxlItem *pItem = VxlItemWithId(pCanvas, atoi(zText));
+  int iId = 0, i = 0;
+  for (; i < nText && i < 10 && zText[i] >= '0' && zText[i] <= '9'; i++) {
+    iId = iId * 10 + (zText[i] - '0');
+  }
+  if (nText > 0 && nText <= 9 && i == nText) {
+    VxlItem *pItem = VxlItemWithId(pCanvas, iId);
     return pItem != nullptr && xCallback(clientData, pItem) ? TCL_ERROR : TCL_OK;
   }
   VxlExprEnv env = VxlExprEnvOf(pCanvas);

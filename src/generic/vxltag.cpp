@@ -202,7 +202,6 @@ void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag) {
  */
 void VxlTagsToFront(VxlWidget *pCanvas, VxlItem *pItem) {
   for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    checkTag(pCanvas, p);
     if (p->pPrevItem == nullptr) continue;
     p->pPrevItem->pNextItem = p->pNextItem;
     if (p->pNextItem != nullptr) p->pNextItem->pPrevItem = p->pPrevItem;
