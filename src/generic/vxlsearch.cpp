@@ -589,8 +589,9 @@ void searchTag(VxlWidget *pCanvas, SearchRun &run) {
   VxlItem **apItem = aLocal;
   VxlAllocGuard items(nullptr);
   int nMatch = 0, nAlloc = static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]));
-  for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
+  for (VxlTag *p = pHead, *pNext; p != nullptr; p = pNext) {
     VxlCheckTag(pCanvas, p);
+    pNext = p->pNextItem; /* taken first: the callback may delete the item it is given */
     if (!run.matches(p->pItem)) continue;
     if (!isSnapshot) {
       if (run.callBack(p->pItem)) return;
@@ -630,7 +631,8 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
  *   (newest first), a viewport's hits (in drawing order), or every item. A non-zero return
  *   stops the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
  *   SEARCHFLAG_SNAPSHOT collects a tag's matching carriers before the first call, so the
- *   callback may change tags or delete items. A syntax error leaves its message.
+ *   callback may change tags or delete items; without it the callback may still delete
+ *   the item it is given and no other. A syntax error leaves its message.
  */
 int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback xCallback,
               ClientData clientData) {
