@@ -288,6 +288,32 @@ struct VxlWidget {
 };
 
 /* =======================================================================================
+ * vxllimit.cpp: checked picture sizes and trapped X errors.
+ */
+
+/* The largest block the guarded allocator hands out: an int count, with room left for the
+ * guards around it. */
+enum { VXL_MAX_BLOCK = 2147483647 - 64 };
+
+int VxlPictureBytes(int width, int height, int nPixelBytes);
+
+/*
+ * While a VxlXTrap lives, X errors of the requests made on its display are caught rather
+ * than ending the process (Tk's default for an error nobody handles). isFailed() syncs with
+ * the server and tells whether any request since the trap was made has failed.
+ */
+struct VxlXTrap {
+  Display *display;
+  Tk_ErrorHandler handler;
+  unsigned long nStart;
+  explicit VxlXTrap(Display *pDisplay);
+  ~VxlXTrap();
+  int isFailed();
+  VxlXTrap(const VxlXTrap &) = delete;
+  VxlXTrap &operator=(const VxlXTrap &) = delete;
+};
+
+/* =======================================================================================
  * vxltransform.cpp: vectors, transforms, projections, the transform language and
  * ::voxlane::transform.
  */
@@ -524,6 +550,11 @@ int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
 void VxlLoadOverlayProjection(VxlWidget *pCanvas);
 void VxlUnloadOverlayProjection();
+/* The one-pixel lines of a wide 2dline's segment that can reach a width x height picture;
+ * vxlOverlayDrawsWholeBand set draws them all instead, the reference for the tests. */
+void VxlOverlayVisibleBand(const VxlVertex &a, const VxlVertex &b, int isAlongX, int width,
+                           int height, int *pLo, int *pHi);
+extern int vxlOverlayDrawsWholeBand;
 
 /* vxltext.cpp: the 2dtext type and its bitmaps. */
 const VxlItemType *VxlText();
