@@ -2,7 +2,8 @@
  * coords in place against coords by replacement (the reference switch): for every item
  * type and for changes that keep or break an item's structure, bad numbers and counts, the
  * result or error, the coordinates, tags, options, the order of each tag's carriers, the
- * hits of a pick and the resource counts come out the same.
+ * hits of a pick, the picture (lit, so stale normals would show) and the resource counts
+ * come out the same.
  */
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ const char *const zSetup = R"TCL(
     image create photo coordsTex -width 4 -height 4
     coordsTex put red -to 0 0 4 4
     .w create point {0 0 0} -tags {t u}
+    .w create light {1 2 5}
     .w create 2dpolygon {190 140 210 140 200 160} -tags {t v}
 )TCL";
 
@@ -37,6 +39,10 @@ const char *const zObserve = R"TCL(
         lappend out [.w find $p]
     }
     lappend out [.w statistics all]
+    set photo [image create photo]
+    ::voxlane::snapshot .w $photo
+    lappend out [zlib crc32 [$photo data]]
+    image delete $photo
     .w delete all
     image delete coordsTex
     lappend out [voxlane_alloc]
@@ -98,7 +104,7 @@ const CoordsCase aCase[] = {
     {"2dtext, two lists", ".w create 2dtext {10 10} -text hello", "{200 150} {1 2}"},
     {"light, moved", ".w create light {0 0 5} -tags t", "{1 1 5}"},
     {"light, with eight lights",
-     "for {set k 0} {$k < 7} {incr k} {.w create light {0 0 5}}; .w create light {0 0 4} -tags t",
+     "for {set k 0} {$k < 6} {incr k} {.w create light {0 0 5}}; .w create light {0 0 4} -tags t",
      "{1 1 5}"},
 };
 
@@ -113,7 +119,8 @@ class CoordsTest : public ::testing::TestWithParam<CoordsCase> {
   std::string run(const CoordsCase &c, int isReference) {
     std::string script = std::string(zSetup) + "set id [" + c.zCreate + "]\n" +
                          ".w create line {5 5 5 6 6 6} -tags {t w}\n" +
-                         "set rc [catch {.w coords $id " + c.zCoords + "} msg]\n";
+                         /* Drawn first, so that what the item caches is made. */
+                         "update\n" + "set rc [catch {.w coords $id " + c.zCoords + "} msg]\n";
     /* A search that names several items changes the first it finds only. */
     script += "set first [list [catch {.w coords w {0 0 0 1 1 1}} m2] $m2]\n";
     vxlReferencePaths = isReference ? REFERENCE_COORDS : 0;
