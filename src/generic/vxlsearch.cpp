@@ -641,10 +641,10 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
   int nText;
   const char *zText = Tcl_GetStringFromObj(pSearch, &nText);
   int iId = 0, i = 0;
-  for (; i < nText && i < 10 && zText[i] >= '0' && zText[i] <= '9'; i++) {
+  for (; i < nText && i < 9 && zText[i] >= '0' && zText[i] <= '9'; i++) {
     iId = iId * 10 + (zText[i] - '0');
   }
-  if (nText > 0 && nText <= 9 && i == nText) {
+  if (nText > 0 && i == nText) {
     VxlItem *pItem = VxlItemWithId(pCanvas, iId);
     return pItem != nullptr && xCallback(clientData, pItem) ? TCL_ERROR : TCL_OK;
   }
