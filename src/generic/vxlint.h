@@ -16,6 +16,8 @@
 #include <tk.h>
 
 #include <cassert>
+#include <climits>
+#include <cstdint>
 
 /* =======================================================================================
  * vxlres.cpp: guarded memory and resource accounting.
@@ -113,6 +115,37 @@ inline int VxlPixel(double v, double lim = 2147483647.0) {
   if (v > lim) return static_cast<int>(lim);
   if (v < -lim) return -static_cast<int>(lim);
   return static_cast<int>(v);
+}
+
+/*
+ * A colour component (0.0 to 1.0) as a 16-bit X colour value, truncated like a cast.
+ * Components beyond either end give that end, as OpenGL clamps them, and NaN gives 0.
+ */
+inline unsigned short VxlColorValue(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 1.0) return 65535;
+  return static_cast<unsigned short>(v * 65535.0);
+}
+
+/*
+ * The 16-bit red, green and blue of an X colour packed into one word (red highest), for a
+ * cache that has a word to spare. A word narrower than 48 bits (a pointer-sized word in a
+ * 32-bit build) cannot hold them: VxlPackRgb then stores nothing and returns 0.
+ */
+template <typename Word>
+int VxlPackRgb(unsigned int red, unsigned int green, unsigned int blue, Word *pWord) {
+  if (sizeof(Word) * CHAR_BIT < 48) return 0;
+  uint64_t v = (static_cast<uint64_t>(red & 0xffff) << 32) |
+               (static_cast<uint64_t>(green & 0xffff) << 16) | (blue & 0xffff);
+  *pWord = static_cast<Word>(v);
+  return 1;
+}
+template <typename Word>
+void VxlUnpackRgb(Word word, unsigned int *pRed, unsigned int *pGreen, unsigned int *pBlue) {
+  uint64_t v = static_cast<uint64_t>(word);
+  *pRed = static_cast<unsigned int>((v >> 32) & 0xffff);
+  *pGreen = static_cast<unsigned int>((v >> 16) & 0xffff);
+  *pBlue = static_cast<unsigned int>(v & 0xffff);
 }
 
 /*
@@ -274,6 +307,7 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
   VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
   int nSphere;
@@ -327,6 +361,8 @@ VxlTransform *VxlTransformNew();
 void VxlTransformDelete(VxlTransform *pTransform);
 void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
 void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
+int VxlTransformIsFinite(const VxlTransform *pTransform);
+int VxlVertexIsFinite(const VxlVertex *pVertex);
 
 /* Matrix builders of the transform compiler and the projections: each overwrites all
  * sixteen entries of pOut; transformCombine's output must not alias an input. */
@@ -479,6 +515,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  */
 
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
