@@ -7,6 +7,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include "vxltest.h"
@@ -31,7 +33,8 @@ const char *const zSetup = R"TCL(
 const char *const zObserve = R"TCL(
     set out [list $rc $msg $first]
     foreach i [lsort -integer [.w find all]] {
-        lappend out $i [.w type $i] [.w coords $i] [.w gettags $i] [.w itemconfigure $i]
+        lappend out $i [.w type $i] [.w coords $i] [.w gettags $i] [.w itemconfigure $i] \
+            [lmap s [.w bind $i] {list $s [.w bind $i $s]}]
     }
     foreach tag {t u v w} { lappend out $tag [.w find $tag] }
     update
@@ -119,6 +122,8 @@ class CoordsTest : public ::testing::TestWithParam<CoordsCase> {
   std::string run(const CoordsCase &c, int isReference) {
     std::string script = std::string(zSetup) + "set id [" + c.zCreate + "]\n" +
                          ".w create line {5 5 5 6 6 6} -tags {t w}\n" +
+                         ".w bind $id <Enter> {set a 1}; .w bind $id <Button-1> {set b 2}\n" +
+                         ".w bind $id <Double-Button-2> {set c 3}\n" +
                          /* Drawn first, so that what the item caches is made. */
                          "update\n" + "set rc [catch {.w coords $id " + c.zCoords + "} msg]\n";
     /* A search that names several items changes the first it finds only. */
@@ -139,7 +144,24 @@ TEST_P(CoordsTest, InPlaceAndReplacementAgree) {
   EXPECT_EQ(replaced.compare(0, 2, "0 "), 0) << c.zName << ": " << replaced;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTypeAndChange, CoordsTest, ::testing::ValuesIn(aCase));
+void PrintTo(const CoordsCase &c, std::ostream *pOut) {
+  *pOut << c.zName;
+}
+
+/* Each case is named by its description, with its letters and digits kept. */
+std::string caseName(const ::testing::TestParamInfo<CoordsCase> &info) {
+  std::string name;
+  for (const char *z = info.param.zName; *z != '\0'; z++) {
+    if (isalnum(static_cast<unsigned char>(*z))) {
+      name += *z;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTypeAndChange, CoordsTest, ::testing::ValuesIn(aCase), caseName);
 
 /* The in-place path is taken where the structure is kept: the item's record stays (its
  * address), where a replacement gets a record of its own. */
