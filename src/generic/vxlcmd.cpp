@@ -96,8 +96,7 @@ int widgetCommandDelete(ClientData clientData, Tcl_Interp *interp, int objc,
     return TCL_ERROR;
   }
   DeleteContext context = {pCanvas, STATE_NONE};
-  /* The callback deletes only the item it is given, which needs no snapshot. */
-  int rc = VxlSearch(pCanvas, objv[2], 0, deleteSearchCb, &context);
+  int rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_SNAPSHOT, deleteSearchCb, &context);
   if (context.eRedraw != STATE_NONE) VxlDrawWhenIdle(pCanvas, context.eRedraw);
   if (rc == TCL_OK) Tcl_ResetResult(interp);
   pCanvas->drawListValid = 0;

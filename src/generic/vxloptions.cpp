@@ -472,15 +472,18 @@ int nTableCache = 0;
 
 /* The table VxlFreeItemOptions saw last and its rows (null: left to Tk); forgotten with
  * the tables of an interpreter that goes. */
-struct {
+struct DirectRows {
   Tk_OptionTable table;
-  Tk_OptionSpec *aSpec;
-} directMemo = {nullptr, nullptr};
+  int isDirect; /* 0: the table is left to Tk_FreeConfigOptions */
+  int nRow;     /* the rows whose values hold something, in table order */
+  const Tk_OptionSpec *apRow[32];
+};
+DirectRows directMemo = {nullptr, 0, 0, {}};
 
 /* Forgets the tables of an interpreter that goes (Tk releases its tables with it). */
 void forgetOptionTables(ClientData, Tcl_Interp *interp) {
   directMemo.table = nullptr;
-  directMemo.aSpec = nullptr;
+  directMemo.isDirect = 0;
   for (int i = 0; i < nTableCache; i++) {
     if (apTableCache[i]->interp == interp) {
       apTableCache[i]->interp = nullptr;
@@ -526,28 +529,39 @@ namespace {
 
 /*
  * directRows --
- *   The option array an item table was made from, when all its rows are of kinds whose
- *   values hold no resource from Tk (custom rows release theirs themselves); else null.
+ *   Finds the option array an item table was made from and keeps in pRows the rows whose
+ *   values hold something (a value object, a custom type's release), when every row is of
+ *   a kind that holds no resource from Tk; otherwise pRows says the table is Tk's to free.
  */
-Tk_OptionSpec *directRows(Tk_OptionTable table) {
-  Tk_OptionSpec *aSpec = nullptr;
+void directRows(Tk_OptionTable table, DirectRows *pRows) {
+  pRows->table = table;
+  pRows->isDirect = 0;
+  pRows->nRow = 0;
+  const Tk_OptionSpec *aSpec = nullptr;
   for (int i = 0; i < nTableCache && aSpec == nullptr; i++) {
     if (apTableCache[i]->table == table) aSpec = apTableCache[i]->aSpec;
   }
-  for (Tk_OptionSpec *p = aSpec; p != nullptr && p->type != TK_OPTION_END; p++) {
+  if (aSpec == nullptr) return;
+  for (const Tk_OptionSpec *p = aSpec; p->type != TK_OPTION_END; p++) {
     switch (p->type) {
       case TK_OPTION_BOOLEAN:
       case TK_OPTION_INT:
       case TK_OPTION_DOUBLE:
       case TK_OPTION_STRING_TABLE:
       case TK_OPTION_ANCHOR:
+        if (p->objOffset < 0) continue;
+        break;
       case TK_OPTION_CUSTOM:
+        /* The tags row works on the record, where its release finds nothing to give back. */
+        if (p->clientData == tagsOption && p->internalOffset == 0 && p->objOffset < 0) continue;
         break;
       default:
-        return nullptr;
+        return;
     }
+    if (pRows->nRow == static_cast<int>(sizeof(pRows->apRow) / sizeof(pRows->apRow[0]))) return;
+    pRows->apRow[pRows->nRow++] = p;
   }
-  return aSpec;
+  pRows->isDirect = 1;
 }
 
 } /* namespace */
@@ -560,16 +574,13 @@ Tk_OptionSpec *directRows(Tk_OptionTable table) {
  *   from Tk. A table with other rows (fonts, strings) or one made elsewhere is left to Tk.
  */
 void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin) {
-  if (table != directMemo.table) {
-    directMemo.table = table;
-    directMemo.aSpec = directRows(table);
-  }
-  Tk_OptionSpec *aSpec = directMemo.aSpec;
-  if (aSpec == nullptr) {
+  if (table != directMemo.table) directRows(table, &directMemo);
+  if (!directMemo.isDirect) {
     Tk_FreeConfigOptions(pRecord, table, tkwin);
     return;
   }
-  for (Tk_OptionSpec *p = aSpec; p->type != TK_OPTION_END; p++) {
+  for (int i = 0; i < directMemo.nRow; i++) {
+    const Tk_OptionSpec *p = directMemo.apRow[i];
     Tcl_Obj *pValue = nullptr;
     if (p->objOffset >= 0) {
       Tcl_Obj **ppValue = reinterpret_cast<Tcl_Obj **>(pRecord + p->objOffset);
