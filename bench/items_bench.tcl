@@ -16,23 +16,37 @@ proc rss {} {
     return [expr {$pages * 4096}]
 }
 
+# The creation loops, one a widget, written out so that they are compiled once with the
+# procedure (a loop body taken from a variable would be compiled again on every turn, which
+# would add the same large cost to both sides).
+proc createVoxlane {N} {
+    for {set i 0} {$i < $N} {incr i} {
+        .w create line {0 0 0 1 1 1} -tags [list t[expr {$i % 100}] common]
+    }
+}
+proc createCanvas {N} {
+    for {set i 0} {$i < $N} {incr i} {
+        .w create line 0 0 1 1 -tags [list t[expr {$i % 100}] common]
+    }
+}
+
 proc measure {kind} {
     global N
     if {$kind eq "voxlane"} {
         package require Voxlane
         voxlane .w
-        set create {.w create line {0 0 0 1 1 1} -tags [list t[expr {$i % 100}] common]}
+        set create createVoxlane
         set config {.w itemconfigure common -color red}
     } else {
         canvas .w
-        set create {.w create line 0 0 1 1 -tags [list t[expr {$i % 100}] common]}
+        set create createCanvas
         set config {.w itemconfigure common -fill red}
     }
     pack .w
     update
     set before [rss]
     set t0 [clock microseconds]
-    for {set i 0} {$i < $N} {incr i} $create
+    $create $N
     set t1 [clock microseconds]
     set bytes [expr {([rss] - $before) / double($N)}]
     eval $config
