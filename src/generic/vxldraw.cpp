@@ -105,7 +105,8 @@ void pixmapToWindow(VxlWidget *pCanvas) {
 /*
  * drawItems3d --
  *   The scene pass: every item that is not hidden, in the cached draw order, which is
- *   rebuilt from the item table after it was invalidated.
+ *   rebuilt from the item table after it was invalidated (the spheres that culling keeps
+ *   in that order are then stale too). A selection render leaves out what cannot be hit.
  */
 void drawItems3d(VxlWidget *pCanvas) {
   if (!pCanvas->drawListValid) {
@@ -123,7 +124,9 @@ void drawItems3d(VxlWidget *pCanvas) {
     *ppTail = nullptr;
     pCanvas->drawListValid = 1;
     pCanvas->nDrawList++;
+    VxlCullInvalidate(pCanvas);
   }
+  if (pCanvas->isPicking && VxlCullDrawItems(pCanvas)) return;
   for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = pCanvas->pDrawNext) {
     pCanvas->pDrawNext = p->pNextDraw;
     VxlItemDraw(pCanvas, p);

@@ -19,8 +19,6 @@
 
 #include <cstring>
 
-int vxlReferenceDrawing = 0;
-
 /*
  * A run: the buffer of nMember items, which point to it through their links. nLive
  * counts the links that still point here; the run goes when the last one leaves.

@@ -43,6 +43,7 @@ void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
 void VxlFree(void *z);
 int VxlResCount(int eKind);
+void VxlCountInnerBlocks(int nDelta);
 
 void VxlIncrRefCount(Tcl_Obj *pObj);
 void VxlDecrRefCount(Tcl_Obj *pObj);
@@ -77,6 +78,22 @@ struct VxlAllocGuard {
   }
   VxlAllocGuard(const VxlAllocGuard &) = delete;
   VxlAllocGuard &operator=(const VxlAllocGuard &) = delete;
+};
+
+/*
+ * An array of n object pointers for building a result list: on the stack when it is
+ * small, else a block from VxlAlloc released with the array.
+ */
+struct VxlObjArray {
+  Tcl_Obj *aLocal[32];
+  VxlAllocGuard block;
+  Tcl_Obj **ap;
+  explicit VxlObjArray(int n) : block(nullptr), ap(aLocal) {
+    if (n > static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]))) {
+      block.z = VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *)));
+      ap = static_cast<Tcl_Obj **>(block.z);
+    }
+  }
 };
 
 /* =======================================================================================
@@ -235,6 +252,9 @@ struct VxlItemType {
    * world point (3-D types) and layer (overlay types) for the part nearest the eye; null
    * for types that are never hit. */
   int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit);
+  /* Reads new coordinate lists into aNew (nVertex entries) when they keep the item's
+   * structure, else returns 0 with no message: coords then makes a replacement. */
+  int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew);
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
@@ -245,6 +265,7 @@ struct VxlDrawCallback {
   VxlItem *pItem;
   ClientData clientData;
 };
+struct VxlCullSphere; /* one 3-D item of the draw list and its bounding sphere */
 
 /*
  * The record that Tk's option calls read and write; one field per widget option.
@@ -308,6 +329,16 @@ struct VxlWidget {
                                   * rectangle, for skipping items wholly outside it */
   VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
+  VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
+  int nSphere;
+  int nSphereAlloc;
+  int isSphereValid;  /* 0 once the draw list was rebuilt or a vertex moved */
+  int nTagReserve;    /* links the next item record is to hold room for (VxlItemAlloc) */
+  VxlItem *pSlotItem; /* the item being created, whose block holds nTagSlot free links */
+  VxlTag *pTagSlot;   /* at pTagSlot */
+  int nTagSlot;
+  const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
+                                   * drawing item's vertices; null: draw every primitive */
 };
 
 /* =======================================================================================
@@ -414,6 +445,7 @@ struct VxlTableCache {
   Tk_OptionTable table;
 };
 Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
+void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
 extern const Tk_ObjCustomOption colorOption;
 /* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
 extern const Tk_ObjCustomOption vertexOption;
@@ -444,6 +476,7 @@ struct VxlTag {
   VxlTag *pPrevTag;
   Tcl_HashEntry *pEntry; /* the tag's entry in the widget's tag table, shared by its links:
                           * removing a link needs no lookup by name */
+  int isInItemBlock;     /* made at the item's creation inside the item's own block */
 };
 
 int VxlIsLegalTagName(const char *zName);
@@ -451,6 +484,7 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList);
 VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName);
+void VxlTagsToFront(VxlWidget *pCanvas, VxlItem *pItem);
 void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag);
 
 /* =======================================================================================
@@ -504,6 +538,9 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
 int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
+int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
+int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+void *VxlItemAlloc(VxlWidget *pCanvas, int nByte);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
 void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);
@@ -529,12 +566,28 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 
 /* =======================================================================================
+ * vxlcull.cpp: culling for the selection render of viewport searches. vxlReferencePaths
+ * is the switch to the reference paths that the faster ones are tested against:
+ * REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes
+ * coords build a replacement item, REFERENCE_DRAW draws without geometry buffers and the
+ * labels' atlas.
+ */
+enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
+extern int vxlReferencePaths;
+int VxlCullDrawItems(VxlWidget *pCanvas);
+void VxlCullInvalidate(VxlWidget *pCanvas);
+void VxlCullFree(VxlWidget *pCanvas);
+
+/* =======================================================================================
  * vxlgeom.cpp: geometry buffers and the warm-up of a new context.
  *
  * Opaque solid faces (and opaque lines and points) of consecutive items of the draw list
- * that share one GL state are drawn from one GL buffer object with one draw call; the buffer is
- * built at the first draw after one of its items changed and reused by every redraw until then. An
- * item type that buffers its faces keeps a VxlGeomLink and describes itself with a VxlGeomClass.
+ * that share one GL state are drawn from one GL buffer object with one draw call; the
+ * buffer is built at the first draw after one of its items changed and reused by every
+ * redraw until then. An item type that buffers its faces keeps a VxlGeomLink and
+ * describes itself with a VxlGeomClass. With REFERENCE_DRAW in vxlReferencePaths (below)
+ * every item and label draws the straightforward way instead (one glBegin/glEnd a face,
+ * four bitmaps a label), which these faster paths must match pixel for pixel.
  */
 struct VxlGeomRun;
 struct VxlGeomLink {
@@ -557,10 +610,6 @@ struct VxlGeomClass {
   void (*xState)(VxlItem *pItem);
   void (*xStateEnd)(VxlItem *pItem);
 };
-/* Non-zero: every item and label draws the straightforward way (one glBegin/glEnd a face,
- * four bitmaps a label), which the faster paths must match pixel for pixel; the tests
- * set it to compare the two. */
-extern int vxlReferenceDrawing;
 void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass);
 int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);

@@ -139,6 +139,7 @@ void destroyWidget(VxlWidget *pCanvas) {
   Tcl_DeleteHashTable(&pCanvas->tagTable);
   VxlFree(pCanvas->aCallback);
   VxlLabelAtlasFree(pCanvas);
+  VxlCullFree(pCanvas);
   pCanvas->pixmapwidth = 0;
   pCanvas->pixmapheight = 0;
   if (pCanvas->pixmap != None) {

@@ -183,7 +183,7 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   int nVertex = shareVertices(aCorner, nIdx, aCornerIdx);
   int nByte = static_cast<int>(sizeof(VxlPolygonItem) + 6 * nVertex * sizeof(float) +
                                3 * nList * sizeof(float) + (nList + nIdx) * sizeof(int));
-  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlAlloc(nByte));
+  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(p, 0, nByte);
   p->common.nVertex = nVertex;
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
@@ -377,6 +377,17 @@ void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
   drawStateEnd(p);
 }
 
+/* Whether, in a culled selection render, every corner of face f lies beyond one and the
+ * same plane of the pick volume (aCode holds the vertices' outcodes, or is null). */
+int isFaceCulled(const VxlPolygonItem *p, int f, const unsigned char *aCode) {
+  if (aCode == nullptr) return 0;
+  unsigned int common = 0x3f;
+  for (int r = f > 0 ? p->aFinalVertex[f - 1] : 0; r < p->aFinalVertex[f] && common; r++) {
+    common &= aCode[p->aIdx[r]];
+  }
+  return common != 0;
+}
+
 /* ---------------------------------------------------------------------------------------
  * The polygon's side of the geometry buffers: solid, opaque faces.
  */
@@ -417,8 +428,8 @@ int polygonCount(VxlItem *pItem) {
  * polygonEmit --
  *   Each face as the fan of triangles around its first corner, with the normals (when lit)
  *   and texture coordinates (when textured) that drawPrimitive gives the same corners. Each
- * triangle lists its corners as the renderer does when it splits a GL_POLYGON, the first corner
- * last: interpolation follows that order to the last bit.
+ *   triangle lists its corners as the renderer does when it splits a GL_POLYGON, the first
+ *   corner last: interpolation follows that order to the last bit.
  */
 void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
@@ -472,22 +483,28 @@ const VxlGeomClass polygonGeom = {
 
 /*
  * polygonDraw --
- *   Solid, opaque faces are drawn from the geometry buffers (the item's own
- *   part of them in a selection render, once they are current). Otherwise opaque faces
- *   are drawn at once, under one setting of the item's state; each translucent
- *   face whose centre lies in front of the camera is deferred with the negated depth of its
- *   centre along the line of sight as its key.
+ *   Solid, opaque faces are drawn from the geometry buffers (the item's own part of them
+ *   in a selection render that is not culled, once they are current). Otherwise opaque
+ *   faces are drawn at once, under one setting of the item's state; each translucent face
+ *   whose centre lies in front of the camera is deferred with the negated depth of its
+ *   centre along the line of sight as its key. A culled selection render leaves out the
+ *   faces wholly outside the pick volume.
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  if (!vxlReferenceDrawing && isBuffered(pItem) &&
-      (!pCanvas->isPicking || VxlGeomPickable(pItem, &polygonGeom))) {
+  const unsigned char *aCode = pCanvas->aCullCode;
+  /* A culled selection render draws only the faces that reach the pick volume, one by
+   * one; other renders draw from the buffers. */
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBuffered(pItem) &&
+      (!pCanvas->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, &polygonGeom)))) {
     VxlGeomDraw(pCanvas, pItem, &polygonGeom);
     return;
   }
   if (!isTranslucent(p)) {
     drawState(p);
-    for (int f = 0; f < p->nFace; f++) drawPrimitive(p, f);
+    for (int f = 0; f < p->nFace; f++) {
+      if (!isFaceCulled(p, f, aCode)) drawPrimitive(p, f);
+    }
     drawStateEnd(p);
     return;
   }
@@ -505,7 +522,7 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
     }
     for (float &c : m) c /= static_cast<float>(n);
     float d = VxlDot(t.x - e.x, t.y - e.y, t.z - e.z, m[0] - e.x, m[1] - e.y, m[2] - e.z);
-    if (d > 0) {
+    if (d > 0 && !isFaceCulled(p, f, aCode)) {
       VxlItemDrawCallback(pCanvas, polygonDrawFace, pItem,
                           reinterpret_cast<ClientData>(static_cast<intptr_t>(f)), -d);
     }
@@ -515,8 +532,8 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 /* The coordinates as one list of corners per face, shared vertices repeated. */
 void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  VxlAllocGuard objs(VxlAlloc((p->nFace + 3 * p->nIdx) * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apFace = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(p->nFace + 3 * p->nIdx);
+  Tcl_Obj **apFace = objs.ap;
   Tcl_Obj **apCoord = apFace + p->nFace;
   int r = 0;
   for (int f = 0; f < p->nFace; f++) {
@@ -530,6 +547,63 @@ void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
     apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
   }
   Tcl_ListObjReplace(nullptr, pResult, 0, 0, p->nFace, apFace);
+}
+
+/* Whether the n vertices all differ bit for bit, as distinct vertices of a face list do. */
+int areDistinct(const VxlVertex *aV, int n) {
+  if (n <= 16) {
+    for (int i = 1; i < n; i++) {
+      for (int k = 0; k < i; k++) {
+        if (memcmp(&aV[i], &aV[k], sizeof(VxlVertex)) == 0) return 0;
+      }
+    }
+    return 1;
+  }
+  /* The vertex table of creation, of twice the vertices' number. */
+  unsigned int nSlot = 64;
+  while (nSlot < 2 * static_cast<unsigned int>(n)) nSlot *= 2;
+  VxlAllocGuard slots(VxlAlloc(static_cast<int>(nSlot * sizeof(int))));
+  int *aSlot = static_cast<int *>(slots.z);
+  memset(aSlot, 0xff, nSlot * sizeof(int));
+  for (int i = 0; i < n; i++) {
+    unsigned int iSlot = findSlot(aSlot, nSlot, aV, aV[i]);
+    if (aSlot[iSlot] >= 0) return 0;
+    aSlot[iSlot] = i;
+  }
+  return 1;
+}
+
+/*
+ * polygonSetCoords --
+ *   Reads new face lists into aNew (nVertex entries) when they keep the item's faces and
+ *   vertex sharing: as many faces, as many corners each, equal corners exactly where the
+ *   item shares a vertex and nowhere else, so that creation would find the same vertices in
+ *   the same order. A textured item is always replaced (its texture is read again then).
+ *   Returns 0, leaving no message, when the lists do not fit or a number fails.
+ */
+int polygonSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (p->teximage != nullptr || nList != p->nFace) return 0;
+  int nSeen = 0, r = 0;
+  for (int f = 0; f < nList; f++) {
+    int nObj;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(nullptr, apList[f], &nObj, &apElem) != TCL_OK) return 0;
+    if (nObj != 3 * (p->aFinalVertex[f] - r)) return 0;
+    for (int k = 0; k < nObj / 3; k++, r++) {
+      VxlVertex v;
+      if (readCorner(nullptr, apElem, k, &v) != TCL_OK) return 0;
+      int iVertex = p->aIdx[r];
+      assert(iVertex <= nSeen);
+      if (iVertex == nSeen) {
+        aNew[nSeen++] = v;
+      } else if (memcmp(&aNew[iVertex], &v, sizeof(VxlVertex)) != 0) {
+        return 0;
+      }
+    }
+  }
+  assert(nSeen == pItem->nVertex);
+  return areDistinct(aNew, nSeen);
 }
 
 /* Corners count as vertices in the statistics (the generic step has added nVertex). */
@@ -630,6 +704,7 @@ const VxlItemType polygonType = {
     nullptr,            /* xSegment */
     0,                  /* variant */
     polygonPick,        /* xPick */
+    polygonSetCoords,   /* xSetCoords */
 };
 
 } /* namespace */

@@ -1,8 +1,8 @@
 /*
  * The fast drawing paths against the straightforward ones: every scene is drawn both
- * ways (vxlReferenceDrawing 0 and 1) and the pictures must be the same byte for byte, and
- * the viewport picks the same hits. Scenes change between redraws so that buffers and
- * label textures are rebuilt, and the warm-up of a new context must leave no trace.
+ * ways (with and without REFERENCE_DRAW in vxlReferencePaths) and the pictures must be the same
+ * byte for byte, and the viewport picks the same hits. Scenes change between redraws so that
+ * buffers and label textures are rebuilt, and the warm-up of a new context must leave no trace.
  */
 #include <gtest/gtest.h>
 
@@ -64,13 +64,14 @@ class DrawPathsTest : public ::testing::Test {
     ASSERT_EQ(vxlEval(zProcs), TCL_OK) << Tcl_GetStringResult(vxlTestInterp);
   }
   void TearDown() override {
-    vxlReferenceDrawing = 0;
+    vxlReferencePaths &= ~REFERENCE_DRAW;
     vxlEval("catch {destroy .w}; catch {image delete vxlpPhoto}; update");
   }
 
   /* The widget's picture, drawn with the path chosen, as RGBA bytes. */
   std::vector<unsigned char> picture(int isReference) {
-    vxlReferenceDrawing = isReference;
+    vxlReferencePaths =
+        isReference ? (vxlReferencePaths | REFERENCE_DRAW) : (vxlReferencePaths & ~REFERENCE_DRAW);
     EXPECT_EQ(vxlEval("update; image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto"),
               TCL_OK)
         << Tcl_GetStringResult(vxlTestInterp);
@@ -87,19 +88,20 @@ class DrawPathsTest : public ::testing::Test {
       }
     }
     vxlEval("image delete vxlpPhoto");
-    vxlReferenceDrawing = 0;
+    vxlReferencePaths &= ~REFERENCE_DRAW;
     return aByte;
   }
 
   /* What viewport picks report over the whole window and a few smaller squares. */
   std::string hits(int isReference) {
-    vxlReferenceDrawing = isReference;
+    vxlReferencePaths =
+        isReference ? (vxlReferencePaths | REFERENCE_DRAW) : (vxlReferencePaths & ~REFERENCE_DRAW);
     std::string result;
     vxlEval(
         "set r {}; foreach v {{0,0,240,180} {120,90} {60,45,100,80} {200,30}} {"
         "lappend r [lsort -integer [.w find viewport($v)]]}; set r",
         &result);
-    vxlReferenceDrawing = 0;
+    vxlReferencePaths &= ~REFERENCE_DRAW;
     return result;
   }
 
