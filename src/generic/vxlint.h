@@ -620,17 +620,18 @@ void VxlGeomWarmUp(VxlWidget *pCanvas);
  * textured quads that draws runs of labels.
  */
 
-/* A label's place in the atlas; void unless iGen is the atlas's current generation. */
+/* A label's place in the atlas, w x h texels at (x, y); void unless iGen is the atlas's
+ * current generation. */
 struct VxlLabelSlot {
   int x, y;
+  int w, h;
   int iGen;
 };
+int VxlLabelIsPlaced(VxlWidget *pCanvas, const VxlLabelSlot *pSlot);
 int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot);
-void VxlLabelRelease(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot);
-void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int w, int h,
-                    const unsigned char *aTexel);
-void VxlLabelQuad(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int x, int y, int w, int h,
-                  const float *aRgb);
+void VxlLabelRelease(VxlWidget *pCanvas, VxlLabelSlot *pSlot);
+void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, const unsigned char *aTexel);
+void VxlLabelQuad(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int x, int y, const float *aRgb);
 void VxlLabelFlush(VxlWidget *pCanvas);
 void VxlLabelAtlasFree(VxlWidget *pCanvas);
 

@@ -92,17 +92,23 @@ int atlasFit(VxlLabelAtlas *p, int w, int h, int *pX, int *pY) {
 
 } /* namespace */
 
+/* Whether the slot holds a place of the atlas's current generation, in the widget's
+ * current context. */
+int VxlLabelIsPlaced(VxlWidget *pCanvas, const VxlLabelSlot *pSlot) {
+  VxlLabelAtlas *p = atlasOf(pCanvas);
+  return pSlot->iGen == p->iGen && p->texture != 0;
+}
+
 /*
  * VxlLabelPlace --
- *   Makes sure the label's w x h texels are in the atlas at *pSlot, in the widget's
- *   context: a place of the current generation is kept; otherwise one is taken (the
- *   atlas starting over when it is full, after the quads waiting have been drawn) and
- *   the caller must upload the texels (return 2). Returns 0 when the label does not fit
- *   even an empty atlas: it is then drawn another way.
+ *   Takes a place of w x h texels in the atlas for a label (the atlas starting over when
+ *   it is full, after the quads waiting have been drawn); the caller then uploads the
+ *   texels. Returns 0 when the label does not fit even an empty atlas: it is then drawn
+ *   another way.
  */
 int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot) {
   VxlLabelAtlas *p = atlasOf(pCanvas);
-  if (pSlot->iGen == p->iGen && p->texture != 0) return 1;
+  pSlot->iGen = 0;
   if (w > ATLAS_WIDTH || h > ATLAS_MAX_HEIGHT) return 0;
   if (p->texture == 0) atlasStartOver(p, ATLAS_MIN_HEIGHT);
   int x, y;
@@ -118,21 +124,23 @@ int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot) {
   }
   pSlot->x = x;
   pSlot->y = y;
+  pSlot->w = w;
+  pSlot->h = h;
   pSlot->iGen = p->iGen;
   p->nLiveArea += long(w) * h;
-  return 2;
+  return 1;
 }
 
 /* The label's place is given up (the label goes or its texels change). */
-void VxlLabelRelease(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot) {
+void VxlLabelRelease(VxlWidget *pCanvas, VxlLabelSlot *pSlot) {
   VxlLabelAtlas *p = pCanvas->pAtlas;
-  if (p != nullptr && pSlot->iGen == p->iGen) p->nLiveArea -= long(w) * h;
+  if (p != nullptr && pSlot->iGen == p->iGen) p->nLiveArea -= long(pSlot->w) * pSlot->h;
   pSlot->iGen = 0;
 }
 
-/* Writes a placed label's texels (w x h alpha bytes, rows from the bottom up). */
-void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int w, int h,
-                    const unsigned char *aTexel) {
+/* Writes a placed label's texels (its w x h alpha bytes, rows from the bottom up). */
+void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, const unsigned char *aTexel) {
+  int w = pSlot->w, h = pSlot->h;
   VxlLabelAtlas *p = pCanvas->pAtlas;
   assert(p && p->texture != 0 && pSlot->iGen == p->iGen);
   glBindTexture(GL_TEXTURE_2D, p->texture);
@@ -146,8 +154,8 @@ void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int w, int h,
  *   Adds the quad of a placed label whose bottom-left texel lands on window pixel (x, y)
  *   (counted from the bottom-left corner) to the batch, in colour aRgb.
  */
-void VxlLabelQuad(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int x, int y, int w, int h,
-                  const float *aRgb) {
+void VxlLabelQuad(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int x, int y, const float *aRgb) {
+  int w = pSlot->w, h = pSlot->h;
   VxlLabelAtlas *p = pCanvas->pAtlas;
   assert(p && pSlot->iGen == p->iGen);
   if (p->nQuad == p->nQuadAlloc) {

@@ -35,7 +35,8 @@ struct VxlTextItem {
   unsigned char *aBitmap[4]; /* null when the text has no pixels to draw */
   VxlOverlay overlay;
   VxlVertex position;
-  VxlLabelSlot slot; /* the bitmaps' place in the widget's atlas */
+  VxlLabelSlot slot; /* the place in the widget's atlas of the bitmaps' inked part */
+  int inkX, inkY;    /* that part's bottom-left corner in the bitmaps */
   float slotAlpha;   /* the alpha its texels there were made for */
 };
 
@@ -96,7 +97,7 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
 
 void textDelete(VxlItem *pItem) {
   VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
-  VxlLabelRelease(pItem->pCanvas, p->bitmapWidth, p->bitmapHeight, &p->slot);
+  VxlLabelRelease(pItem->pCanvas, &p->slot);
   VxlFree(p->aBitmap[0]);
   VxlFree(pItem);
 }
@@ -302,7 +303,7 @@ void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
   p->isPartial = !isWholeBitmap(p->boxWidth, p->boxHeight);
   int x0, y0, x1, y1;
   bitmapPart(p, pCanvas, &x0, &y0, &x1, &y1);
-  VxlLabelRelease(pCanvas, p->bitmapWidth, p->bitmapHeight, &p->slot);
+  VxlLabelRelease(pCanvas, &p->slot);
   VxlFree(p->aBitmap[0]);
   for (unsigned char *&aBitmap : p->aBitmap) aBitmap = nullptr;
   p->bitmapX = x0;
@@ -389,9 +390,46 @@ void levelTexels(const VxlTextItem *p, float a, unsigned char *aTexel) {
 }
 
 /*
+ * placeInk --
+ *   Gives the part of the label's bitmaps that holds any ink (texels that are not 0) a
+ *   place in the atlas and uploads it: the rest draws no pixel. A label without ink takes
+ *   a place of no texels. Returns 0 when the atlas cannot hold it.
+ */
+int placeInk(VxlTextItem *p, VxlWidget *pCanvas, float a) {
+  int w = p->bitmapWidth, h = p->bitmapHeight;
+  VxlAllocGuard texels(VxlAlloc(w * h));
+  unsigned char *aTexel = static_cast<unsigned char *>(texels.z);
+  levelTexels(p, a, aTexel);
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      if (aTexel[y * w + x] == 0) continue;
+      if (x < x0) x0 = x;
+      if (x >= x1) x1 = x + 1;
+      if (y < y0) y0 = y;
+      y1 = y + 1;
+    }
+  }
+  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
+  if (!VxlLabelPlace(pCanvas, x1 - x0, y1 - y0, &p->slot)) return 0;
+  p->inkX = x0;
+  p->inkY = y0;
+  p->slotAlpha = a;
+  if (x1 > x0) {
+    /* The inked rows, each cut to the inked columns, packed. */
+    for (int y = y0; y < y1; y++) {
+      memmove(aTexel + (y - y0) * (x1 - x0), aTexel + y * w + x0, x1 - x0);
+    }
+    VxlLabelUpload(pCanvas, &p->slot, aTexel);
+  }
+  return 1;
+}
+
+/*
  * textDrawQuad --
  *   Puts the label into the batch of textured quads, on the pixels where its bitmaps
- *   land: the same raster position, origin and rounding as textDrawOpenGL, and nothing
+ *   land (their inked part, which alone changes pixels): the same raster position, origin
+ *   and rounding as textDrawOpenGL, and nothing
  *   where that raster position would lie outside the view. A label that the atlas cannot
  *   hold is drawn with its bitmaps, after the quads before it.
  */
@@ -422,20 +460,14 @@ void textDrawQuad(VxlTextItem *p, VxlWidget *pCanvas) {
   int left = VxlPixel(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
   /* The overlay's y runs down the window, GL's up from its bottom row. */
   int bottom = VxlPixel(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
-  if (p->slot.iGen != 0 && p->slotAlpha != a) VxlLabelRelease(pCanvas, w, h, &p->slot);
-  int rc = VxlLabelPlace(pCanvas, w, h, &p->slot);
-  if (rc == 0) {
+  if (p->slot.iGen != 0 && p->slotAlpha != a) VxlLabelRelease(pCanvas, &p->slot);
+  if (!VxlLabelIsPlaced(pCanvas, &p->slot) && !placeInk(p, pCanvas, a)) {
     VxlLabelFlush(pCanvas);
     textDrawOpenGL(p, pCanvas);
     return;
   }
-  if (rc == 2) {
-    VxlAllocGuard texels(VxlAlloc(w * h));
-    levelTexels(p, a, static_cast<unsigned char *>(texels.z));
-    VxlLabelUpload(pCanvas, &p->slot, w, h, static_cast<unsigned char *>(texels.z));
-    p->slotAlpha = a;
-  }
-  VxlLabelQuad(pCanvas, &p->slot, left, bottom, w, h, &p->color.red);
+  if (p->slot.w > 0)
+    VxlLabelQuad(pCanvas, &p->slot, left + p->inkX, bottom + p->inkY, &p->color.red);
 }
 
 /*
