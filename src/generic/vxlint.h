@@ -616,7 +616,7 @@ void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomWarmUp(VxlWidget *pCanvas);
 
 /* =======================================================================================
- * vxllabel.cpp: the labels' atlas, one alpha texture per widget, and the batch of
+ * vxlatlas.cpp: the labels' atlas, one alpha texture per widget, and the batch of
  * textured quads that draws runs of labels.
  */
 

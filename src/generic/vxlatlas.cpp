@@ -1,5 +1,5 @@
 /*
- * vxllabel.cpp --
+ * vxlatlas.cpp --
  *
  *   The labels' atlas: one alpha texture per widget that holds every drawn 2dtext label's
  *   four darkness levels, each texel the alpha its level is drawn with, and the batch of
