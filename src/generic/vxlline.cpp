@@ -23,6 +23,7 @@ struct VxlLineItem {
   int nLine;
   int *aFinalVertex; /* for group i, one past its last vertex in common.aVertex */
   double width;
+  int round; /* points only: round dots instead of squares */
 };
 
 Tk_OptionSpec line_option_array[] = {
@@ -36,12 +37,33 @@ Tk_OptionSpec line_option_array[] = {
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
+/* Point items have the line options and -round. */
+Tk_OptionSpec point_option_array[] = {
+    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
+     static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
+     static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlLineItem, round)), 0, nullptr, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
 VxlTableCache lineTableCache = {"voxlane line_options", line_option_array, nullptr, nullptr};
+VxlTableCache pointTableCache = {"voxlane point_options", point_option_array, nullptr, nullptr};
 
 Tk_OptionTable lineTable(Tcl_Interp *interp) {
   Tk_OptionTable line_options = VxlItemOptionTable(interp, &lineTableCache);
   assert(line_options);
   return line_options;
+}
+
+Tk_OptionTable pointTable(Tcl_Interp *interp) {
+  Tk_OptionTable point_options = VxlItemOptionTable(interp, &pointTableCache);
+  assert(point_options);
+  return point_options;
 }
 
 /*
@@ -100,6 +122,8 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   if (isLit) glDisable(GL_LIGHTING);
   if (isTranslucent) glDepthMask(GL_FALSE);
   glColor4fv(&pLine->color.red);
+  int isRound = pItem->pType->variant == 1 && pLine->round && !pItem->pCanvas->isPicking;
+  if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
   if (pItem->pType->variant == 1) {
     glPointSize(static_cast<float>(pLine->width));
     glBegin(GL_POINTS);
@@ -112,6 +136,7 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
     glVertex3f(p.x, p.y, p.z);
   }
   glEnd();
+  if (isRound) VxlRoundPointsEnd();
   if (isLit) glEnable(GL_LIGHTING);
   if (isTranslucent) glDepthMask(GL_TRUE);
 }
@@ -232,7 +257,7 @@ const VxlItemType pointType = {
     pointMultiCreate, /* xMultiCreate */
     nullptr,          /* xDelete */
     pointlineDraw,    /* xDraw */
-    lineTable,        /* xTable */
+    pointTable,       /* xTable */
     nullptr,          /* xStatistics */
     lineCoords,       /* xCoords */
     nullptr,          /* xSegment */
