@@ -344,6 +344,30 @@ extern const Tk_ObjCustomOption *teximageOption;
 extern const Tk_ObjCustomOption *texcoordsOption;
 
 /* =======================================================================================
+ * vxlcolors.cpp: per-vertex colours.
+ */
+
+/* The value of a -colors option: nColor colours of four floats, null when it is empty. */
+struct VxlColors {
+  Tcl_Obj *pValue;
+  int nColor;
+  int isTranslucent; /* some colour's alpha is below 1 */
+  float *aRgba;      /* inside the same block, behind the record */
+};
+
+/* The "colors" option type of the rows named "-colors". */
+extern const Tk_ObjCustomOption colorsOption;
+
+/* The colour of corner (or vertex) i of an item: the colours are used in turn, again and
+ * again, as the texture coordinates are. */
+inline const float *VxlColorsAt(const VxlColors *pColors, int i) {
+  return &pColors->aRgba[4 * (i % pColors->nColor)];
+}
+
+void VxlColorMaterialBegin();
+void VxlColorMaterialEnd();
+
+/* =======================================================================================
  * vxltag.cpp: the tag web.
  */
 

@@ -3,8 +3,9 @@
  *
  *   The line and point item types. One item holds one or more vertex groups, each from its
  *   own coordinate list: a line item draws each group as an open polyline, a point item as
- *   separate points. Both are drawn unlit in their flat colour; translucent groups are
- *   depth-sorted with the rest of the scene's translucent geometry.
+ *   separate points (square, or round dots). Both are drawn unlit in their flat colour or
+ *   with a colour per vertex; translucent groups are depth-sorted with the rest of the
+ *   scene's translucent geometry.
  */
 #include "vxlint.h"
 
@@ -23,7 +24,8 @@ struct VxlLineItem {
   int nLine;
   int *aFinalVertex; /* for group i, one past its last vertex in common.aVertex */
   double width;
-  int round; /* points only: round dots instead of squares */
+  int round;         /* points only: round dots instead of squares */
+  VxlColors *colors; /* per-vertex colours, or null for -color */
 };
 
 Tk_OptionSpec line_option_array[] = {
@@ -34,6 +36,8 @@ Tk_OptionSpec line_option_array[] = {
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
      static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
+     static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -46,6 +50,8 @@ Tk_OptionSpec point_option_array[] = {
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
      static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
+     static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
     {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1,
      static_cast<int>(offsetof(VxlLineItem, round)), 0, nullptr, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
@@ -111,17 +117,24 @@ VxlItem *pointMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList)
   return pointlineMultiCreate(pCanvas, nList, apList, 1);
 }
 
-/* Draws one vertex group, unlit, in the item's colour. */
+/* Whether the item's groups are drawn as translucent: some colour's alpha is not 1. */
+int isTranslucent(const VxlLineItem *pLine) {
+  if (pLine->colors != nullptr) return pLine->colors->isTranslucent;
+  return pLine->color.alpha != 1.0f;
+}
+
+/* Draws one vertex group, unlit, in the item's colour or its vertices' colours. */
 void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int i = static_cast<int>(reinterpret_cast<intptr_t>(clientData));
   int iFirst = i > 0 ? pLine->aFinalVertex[i - 1] : 0;
   int iEnd = pLine->aFinalVertex[i];
-  int isTranslucent = pLine->color.alpha != 1.0f;
+  int isDeferred = isTranslucent(pLine);
   int isLit = pItem->pCanvas->nLight > 0;
   if (isLit) glDisable(GL_LIGHTING);
-  if (isTranslucent) glDepthMask(GL_FALSE);
-  glColor4fv(&pLine->color.red);
+  if (isDeferred) glDepthMask(GL_FALSE);
+  const VxlColors *pColors = pLine->colors;
+  if (pColors == nullptr) glColor4fv(&pLine->color.red);
   int isRound = pItem->pType->variant == 1 && pLine->round && !pItem->pCanvas->isPicking;
   if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
   if (pItem->pType->variant == 1) {
@@ -133,12 +146,13 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   }
   for (int k = iFirst; k < iEnd; k++) {
     const VxlVertex &p = pItem->aVertex[k];
+    if (pColors != nullptr) glColor4fv(VxlColorsAt(pColors, k));
     glVertex3f(p.x, p.y, p.z);
   }
   glEnd();
   if (isRound) VxlRoundPointsEnd();
   if (isLit) glEnable(GL_LIGHTING);
-  if (isTranslucent) glDepthMask(GL_TRUE);
+  if (isDeferred) glDepthMask(GL_TRUE);
 }
 
 /*
@@ -154,7 +168,7 @@ void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   const VxlVertex &t = *pCanvas->options.cameracenter;
   for (int i = 0; i < pLine->nLine; i++) {
     ClientData group = reinterpret_cast<ClientData>(static_cast<intptr_t>(i));
-    if (pLine->color.alpha == 1.0f) {
+    if (!isTranslucent(pLine)) {
       pointlineDrawCallback(pItem, group);
       continue;
     }
