@@ -167,6 +167,7 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   if (isPicking) return;
   if (aReadback != nullptr && eMode == SAVEUNDER_NONE) readFrame(width, height, aReadback);
   pixmapToWindow(pCanvas);
+  VxlBindRedrawn(pCanvas);
 }
 
 /*

@@ -249,6 +249,32 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
                       static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
 }
 
+/*
+ * textPick --
+ *   Whether the pick point lies in the text's box (the width of the text by the font's
+ *   line height, placed by the anchor as it is drawn), widened by -closeenough. Empty text
+ *   shows nothing and is never hit.
+ */
+int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  if (p->font == nullptr || p->text == nullptr) return 0;
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(p->font, &metrics);
+  int w = Tk_TextWidth(p->font, p->text, static_cast<int>(strlen(p->text)));
+  int h = metrics.ascent + metrics.descent;
+  if (w <= 0 || h <= 0) return 0;
+  float left, bottom;
+  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &left, &bottom);
+  double ce = pEnv->closeenough;
+  if (!(pEnv->x >= left - ce && pEnv->x <= left + w + ce && pEnv->y >= bottom - h - ce &&
+        pEnv->y <= bottom + ce)) {
+    return 0;
+  }
+  pHit->iPart = 0;
+  pHit->layer = p->layer;
+  return 1;
+}
+
 const VxlItemType textType = {
     "2dtext",    /* zName */
     textOverlay, /* xOverlay */
@@ -261,6 +287,7 @@ const VxlItemType textType = {
     textCoords,  /* xCoords */
     nullptr,     /* xSegment */
     0,           /* variant */
+    textPick,    /* xPick */
 };
 
 } /* namespace */
