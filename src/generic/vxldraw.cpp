@@ -16,8 +16,8 @@ namespace {
 /*
  * readFrame --
  *   Reads the GL frame just drawn (the buffer that will be presented, resolved when it is
- *   multisampled) as rows of RGBA bytes from the top row down, opaque. aRgba holds width * height *
- * 4 bytes.
+ *   multisampled) as rows of RGBA bytes from the top row down, opaque. aRgba holds
+ *   width * height * 4 bytes.
  */
 void readFrame(int width, int height, unsigned char *aRgba) {
   VxlReadPixels(width, height, aRgba);

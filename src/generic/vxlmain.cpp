@@ -127,8 +127,8 @@ void ensureContext(VxlWidget *pCanvas, int isReported) {
  *   Tk's class create procedure: makes the native child window with a GL-capable visual
  *   of the -multisample count or the nearest the display offers (the option then holds
  *   the count obtained) and the widget's context bound to it. The window is returned even
- *   when the context
- *   cannot be made: the widget then stays blank, with the reason in the interpreter.
+ *   when the context cannot be made: the widget then stays blank, with the reason in the
+ *   interpreter.
  */
 Window createWindow(Tk_Window tkwin, Window parent, ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
