@@ -16,6 +16,8 @@
 #include <tk.h>
 
 #include <cassert>
+#include <climits>
+#include <cstdint>
 
 /* =======================================================================================
  * vxlres.cpp: guarded memory and resource accounting.
@@ -96,6 +98,37 @@ inline int VxlPixel(double v, double lim = 2147483647.0) {
   if (v > lim) return static_cast<int>(lim);
   if (v < -lim) return -static_cast<int>(lim);
   return static_cast<int>(v);
+}
+
+/*
+ * A colour component (0.0 to 1.0) as a 16-bit X colour value, truncated like a cast.
+ * Components beyond either end give that end, as OpenGL clamps them, and NaN gives 0.
+ */
+inline unsigned short VxlColorValue(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 1.0) return 65535;
+  return static_cast<unsigned short>(v * 65535.0);
+}
+
+/*
+ * The 16-bit red, green and blue of an X colour packed into one word (red highest), for a
+ * cache that has a word to spare. A word narrower than 48 bits (a pointer-sized word in a
+ * 32-bit build) cannot hold them: VxlPackRgb then stores nothing and returns 0.
+ */
+template <typename Word>
+int VxlPackRgb(unsigned int red, unsigned int green, unsigned int blue, Word *pWord) {
+  if (sizeof(Word) * CHAR_BIT < 48) return 0;
+  uint64_t v = (static_cast<uint64_t>(red & 0xffff) << 32) |
+               (static_cast<uint64_t>(green & 0xffff) << 16) | (blue & 0xffff);
+  *pWord = static_cast<Word>(v);
+  return 1;
+}
+template <typename Word>
+void VxlUnpackRgb(Word word, unsigned int *pRed, unsigned int *pGreen, unsigned int *pBlue) {
+  uint64_t v = static_cast<uint64_t>(word);
+  *pRed = static_cast<unsigned int>((v >> 32) & 0xffff);
+  *pGreen = static_cast<unsigned int>((v >> 16) & 0xffff);
+  *pBlue = static_cast<unsigned int>(v & 0xffff);
 }
 
 /*
@@ -260,7 +293,34 @@ struct VxlWidget {
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
   unsigned int glDiscTexture;    /* the round points' texture in the context, 0 until used */
+  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
+};
+
+/* =======================================================================================
+ * vxllimit.cpp: checked picture sizes and trapped X errors.
+ */
+
+/* The largest block the guarded allocator hands out: an int count, with room left for the
+ * guards around it. */
+enum { VXL_MAX_BLOCK = 2147483647 - 64 };
+
+int VxlPictureBytes(int width, int height, int nPixelBytes);
+
+/*
+ * While a VxlXTrap lives, X errors of the requests made on its display are caught rather
+ * than ending the process (Tk's default for an error nobody handles). isFailed() syncs with
+ * the server and tells whether any request since the trap was made has failed.
+ */
+struct VxlXTrap {
+  Display *display;
+  Tk_ErrorHandler handler;
+  unsigned long nStart;
+  explicit VxlXTrap(Display *pDisplay);
+  ~VxlXTrap();
+  int isFailed();
+  VxlXTrap(const VxlXTrap &) = delete;
+  VxlXTrap &operator=(const VxlXTrap &) = delete;
 };
 
 /* =======================================================================================
@@ -277,6 +337,8 @@ VxlTransform *VxlTransformNew();
 void VxlTransformDelete(VxlTransform *pTransform);
 void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
 void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
+int VxlTransformIsFinite(const VxlTransform *pTransform);
+int VxlVertexIsFinite(const VxlVertex *pVertex);
 
 /* Matrix builders of the transform compiler and the projections: each overwrites all
  * sixteen entries of pOut; transformCombine's output must not alias an input. */
@@ -450,6 +512,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  */
 
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
@@ -506,6 +569,11 @@ int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
 void VxlLoadOverlayProjection(VxlWidget *pCanvas);
 void VxlUnloadOverlayProjection();
+/* The one-pixel lines of a wide 2dline's segment that can reach a width x height picture;
+ * vxlOverlayDrawsWholeBand set draws them all instead, the reference for the tests. */
+void VxlOverlayVisibleBand(const VxlVertex &a, const VxlVertex &b, int isAlongX, int width,
+                           int height, int *pLo, int *pHi);
+extern int vxlOverlayDrawsWholeBand;
 
 /* vxltext.cpp: the 2dtext type and its bitmaps. */
 const VxlItemType *VxlText();

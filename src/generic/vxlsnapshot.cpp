@@ -39,6 +39,15 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     return TCL_ERROR;
   }
 
+  int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
+  int nByte = VxlPictureBytes(width, height, 4);
+  if (nByte < 0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is too large to snapshot "
+                                           "(%dx%d pixels)",
+                                           zPath, width, height));
+    return TCL_ERROR;
+  }
+
   /* Serve what is pending, so that the picture read is the one the widget shows. Without a
    * pixmap the full redraw below, which is read back, serves it. */
   int isPixmapMode = pCanvas->options.saveunder != SAVEUNDER_NONE;
@@ -50,8 +59,7 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
       pCanvas->eState = STATE_NONE;
     }
   }
-  int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
-  VxlAllocGuard frame(VxlAlloc(width * height * 4));
+  VxlAllocGuard frame(VxlAlloc(nByte));
   unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
   if (isPixmapMode && (pCanvas->pixmap == None || pCanvas->pixmapwidth != width ||
                        pCanvas->pixmapheight != height)) {
@@ -59,6 +67,7 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     VxlDrawServe(pCanvas);
   }
   if (isPixmapMode && pCanvas->pixmap != None) {
+    VxlXTrap trap(Tk_Display(tkwin));
     if (!VxlpPixmapToRgba(tkwin, pCanvas->pixmap, pCanvas->pixmapwidth, pCanvas->pixmapheight,
                           aRgba)) {
       Tcl_SetObjResult(interp, Tcl_NewStringObj("voxlane: couldn't read the picture", -1));

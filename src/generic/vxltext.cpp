@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -24,9 +25,14 @@ struct VxlTextItem {
   char *text;
   Tk_Anchor anchor;
   double layer;
+  int boxWidth; /* the whole text's box, as measured for the bitmaps */
+  int boxHeight;
+  int isPartial; /* the bitmaps hold only the part of the box inside the window */
+  int bitmapX;   /* the part of the box the bitmaps hold: its top-left corner and size */
+  int bitmapY;
   int bitmapWidth;
   int bitmapHeight;
-  unsigned char *aBitmap[4];
+  unsigned char *aBitmap[4]; /* null when the text has no pixels to draw */
   VxlOverlay overlay;
   VxlVertex position;
 };
@@ -135,70 +141,184 @@ void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, f
   }
 }
 
-/* Tk draws the text into the saveunder pixmap, at its baseline. */
+/* A box whose bitmaps are made whole, however much of it the window shows: the bitmaps
+ * then stay valid wherever the text moves. A larger one gets bitmaps of its visible part
+ * only, since X makes no pixmap wider or taller than 32767 and its memory is bounded. */
+int isWholeBitmap(int w, int h) {
+  return w <= 8192 && h <= 8192 && static_cast<long long>(w) * h <= (1 << 23);
+}
+
+/*
+ * visiblePart --
+ *   The part of a w x h box whose top-left corner lies at window point (left, top) that a
+ *   width x height window shows, in box pixels: columns *pX0 to *pX1 and rows *pY0 to
+ *   *pY1 (ends excluded). Empty when *pX0 >= *pX1 or *pY0 >= *pY1.
+ */
+void visiblePart(double left, double top, int w, int h, int width, int height, int *pX0, int *pY0,
+                 int *pX1, int *pY1) {
+  auto clamp = [](double v, int n) { return v < 0 ? 0 : v > n ? n : static_cast<int>(v); };
+  *pX0 = clamp(std::floor(-left), w);
+  *pX1 = clamp(std::ceil(width - left), w);
+  *pY0 = clamp(std::floor(-top), h);
+  *pY1 = clamp(std::ceil(height - top), h);
+}
+
+/*
+ * visibleRun --
+ *   The characters of a text whose box is w pixels wide that can show in the columns x0
+ *   to x1 of the box: all of them when those are the whole box, else from the first that
+ *   does not end before x0 up to the one that reaches past x1, with a margin of slack for
+ *   glyphs that overhang their advance. Sets the run's first byte, its byte count and the
+ *   box column at which it starts.
+ */
+void visibleRun(VxlTextItem *p, int nByte, int w, int x0, int x1, int *piFirst, int *pnRun,
+                int *pxRun) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(p->font, &metrics);
+  int slack = metrics.linespace < 1024 ? metrics.linespace : 1024;
+  int nSkip = 0, wSkip = 0;
+  if (x0 - slack > 0) nSkip = Tk_MeasureChars(p->font, p->text, nByte, x0 - slack, 0, &wSkip);
+  *piFirst = nSkip;
+  *pxRun = wSkip;
+  if (x1 >= w) {
+    *pnRun = nByte - nSkip;
+    return;
+  }
+  int wRun;
+  *pnRun = Tk_MeasureChars(p->font, p->text + nSkip, nByte - nSkip, x1 + slack - wSkip,
+                           TK_PARTIAL_OK, &wRun);
+}
+
+/* Tk draws the part of the text that the window shows into the saveunder pixmap, at its
+ * baseline; a text wholly outside the window, or too far off for X's coordinates, is not
+ * drawn. */
 void textDrawTk(VxlTextItem *p, VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
-  XColor *pColor = VxlOverlayColor(pCanvas, p->color);
   int nByte = static_cast<int>(strlen(p->text));
   int w;
   Tk_MeasureChars(p->font, p->text, nByte, -1, 0, &w);
   Tk_FontMetrics metrics;
   Tk_GetFontMetrics(p->font, &metrics);
+  int h = metrics.ascent + metrics.descent;
   float left, bottom;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, metrics.ascent + metrics.descent, &left,
-            &bottom);
+  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &left, &bottom);
+  int x0, y0, x1, y1;
+  visiblePart(left, bottom - h, w, h, pCanvas->pixmapwidth, pCanvas->pixmapheight, &x0, &y0, &x1,
+              &y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  int iFirst, nRun, xRun;
+  visibleRun(p, nByte, w, x0, x1, &iFirst, &nRun, &xRun);
+  double x = std::trunc(left) + xRun, y = static_cast<double>(bottom) - metrics.descent;
+  if (nRun == 0 || x < -32768 || y < -32768 || y > 32767) return;
+  XColor *pColor = VxlOverlayColor(pCanvas, p->color);
   XGCValues values;
   values.foreground = pColor->pixel;
   values.font = Tk_FontId(p->font);
   GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-  Tk_DrawChars(Tk_Display(tkwin), pCanvas->pixmap, gc, p->font, p->text, nByte,
-               VxlPixel(left, 32767), VxlPixel(bottom - metrics.descent, 32767));
+  Tk_DrawChars(Tk_Display(tkwin), pCanvas->pixmap, gc, p->font, p->text + iFirst, nRun,
+               VxlPixel(x, 32767), VxlPixel(y, 32767));
   VxlFreeColor(pColor);
   VxlFreeGC(Tk_Display(tkwin), gc);
 }
 
+/* The part of its box that the text's bitmaps should hold now. */
+void bitmapPart(VxlTextItem *p, VxlWidget *pCanvas, int *pX0, int *pY0, int *pX1, int *pY1) {
+  int w = p->boxWidth, h = p->boxHeight;
+  if (!p->isPartial) {
+    *pX0 = *pY0 = 0;
+    *pX1 = w;
+    *pY1 = h;
+    return;
+  }
+  float left, bottom;
+  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &left, &bottom);
+  visiblePart(left, bottom - h, w, h, pCanvas->options.width, pCanvas->options.height, pX0, pY0,
+              pX1, pY1);
+}
+
+/* Whether the bitmaps hold the part of the box they should: a partial text's part moves
+ * with the text and the window's size. */
+int isBitmapCurrent(VxlTextItem *p, VxlWidget *pCanvas) {
+  if (!(p->common.flags & ITEMFLAG_BITMAP_VALID)) return 0;
+  if (!p->isPartial) return 1;
+  int x0, y0, x1, y1;
+  bitmapPart(p, pCanvas, &x0, &y0, &x1, &y1);
+  if (x0 >= x1 || y0 >= y1) return p->bitmapWidth == 0 || p->bitmapHeight == 0;
+  return x0 == p->bitmapX && y0 == p->bitmapY && x1 - x0 == p->bitmapWidth &&
+         y1 - y0 == p->bitmapHeight;
+}
+
 /*
- * rebuildBitmaps --
- *   Renders the text black on white with Tk into a temporary pixmap, reads it back and
- *   turns it into the four level bitmaps.
+ * renderPart --
+ *   Renders the columns x0 to x1 and rows y0 to y1 of the text's box black on white with
+ *   Tk into a temporary pixmap and turns them into the four level bitmaps. When X refuses
+ *   a request on the way, the text is left without bitmaps.
  */
-void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
+void renderPart(VxlTextItem *p, VxlWidget *pCanvas, int x0, int y0, int x1, int y1) {
   Tk_Window tkwin = pCanvas->tkwin;
   Display *display = Tk_Display(tkwin);
   int nByte = static_cast<int>(strlen(p->text));
   Tk_FontMetrics metrics;
   Tk_GetFontMetrics(p->font, &metrics);
-  int w = Tk_TextWidth(p->font, p->text, nByte);
-  int h = metrics.ascent + metrics.descent;
-  p->bitmapWidth = w;
-  p->bitmapHeight = h;
-  if (w > 0 && h > 0) {
-    Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
-    assert(pix);
-    XGCValues values;
-    values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
-    GC gc = VxlGetGC(tkwin, GCForeground, &values);
-    XFillRectangle(display, pix, gc, 0, 0, w, h);
-    VxlFreeGC(display, gc);
+  int w = x1 - x0, h = y1 - y0;
+  int iFirst, nRun, xRun;
+  visibleRun(p, nByte, p->boxWidth, x0, x1, &iFirst, &nRun, &xRun);
+  int xText = xRun - x0, yText = metrics.ascent - y0;
+  VxlXTrap trap(display);
+  Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
+  XGCValues values;
+  values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
+  GC gc = VxlGetGC(tkwin, GCForeground, &values);
+  XFillRectangle(display, pix, gc, 0, 0, w, h);
+  VxlFreeGC(display, gc);
+  if (nRun > 0 && xText >= -32768 && yText >= -32768 && yText <= 32767) {
     values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
     values.font = Tk_FontId(p->font);
     gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-    Tk_DrawChars(display, pix, gc, p->font, p->text, nByte, 0, metrics.ascent);
+    Tk_DrawChars(display, pix, gc, p->font, p->text + iFirst, nRun, xText, yText);
     VxlFreeGC(display, gc);
-    XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
-    assert(pImage);
-    VxlTextCreateBitmap(p->aBitmap, pImage, w, h);
-    VxlpDestroyImage(pImage);
-    VxlFreePixmap(display, pix);
+  }
+  XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
+  if (pImage != nullptr && !trap.isFailed()) VxlTextCreateBitmap(p->aBitmap, pImage, w, h);
+  if (pImage != nullptr) VxlpDestroyImage(pImage);
+  VxlFreePixmap(display, pix);
+}
+
+/*
+ * rebuildBitmaps --
+ *   Measures the text and makes its four level bitmaps: of the whole box, or, for a box
+ *   too large for that, of the part the window shows.
+ */
+void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
+  int nByte = static_cast<int>(strlen(p->text));
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(p->font, &metrics);
+  p->boxWidth = Tk_TextWidth(p->font, p->text, nByte);
+  p->boxHeight = metrics.ascent + metrics.descent;
+  p->isPartial = !isWholeBitmap(p->boxWidth, p->boxHeight);
+  int x0, y0, x1, y1;
+  bitmapPart(p, pCanvas, &x0, &y0, &x1, &y1);
+  VxlFree(p->aBitmap[0]);
+  for (unsigned char *&aBitmap : p->aBitmap) aBitmap = nullptr;
+  p->bitmapX = x0;
+  p->bitmapY = y0;
+  p->bitmapWidth = x1 > x0 ? x1 - x0 : 0;
+  p->bitmapHeight = y1 > y0 ? y1 - y0 : 0;
+  if (p->bitmapWidth > 0 && p->bitmapHeight > 0 &&
+      VxlPictureBytes(p->bitmapWidth, p->bitmapHeight, 4) >= 0) {
+    renderPart(p, pCanvas, x0, y0, x1, y1);
   }
   p->common.flags |= ITEMFLAG_BITMAP_VALID;
 }
 
 /* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
 void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
-  if (!(p->common.flags & ITEMFLAG_BITMAP_VALID)) rebuildBitmaps(p, pCanvas);
-  int w = p->bitmapWidth, h = p->bitmapHeight;
+  if (!isBitmapCurrent(p, pCanvas)) rebuildBitmaps(p, pCanvas);
+  int w = p->boxWidth, h = p->boxHeight;
   if (w <= 0 || h <= 0) return;
+  float x, y;
+  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
+  if (!pCanvas->isPicking && p->aBitmap[0] == nullptr) return;
   int isAlpha = pCanvas->options.enablealpha;
   if (!isAlpha) {
     glEnable(GL_BLEND);
@@ -207,11 +327,14 @@ void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
   VxlLoadOverlayProjection(pCanvas);
   glDisable(GL_LIGHTING);
   float a = isAlpha ? p->color.alpha : 1.0f;
-  float x, y;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
   if (pCanvas->isPicking) {
     glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
   } else {
+    /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
+    x = static_cast<float>(static_cast<double>(x) + p->bitmapX);
+    y = static_cast<float>(static_cast<double>(y) - (h - (p->bitmapY + p->bitmapHeight)));
+    w = p->bitmapWidth;
+    h = p->bitmapHeight;
     /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
      * it and shift the bitmap's origin so that it lands where the box belongs. */
     float xOrigin = 0, yOrigin = 0;
