@@ -15,12 +15,12 @@ namespace {
 
 /*
  * readFrame --
- *   Reads the GL frame just drawn (the buffer that will be presented) as rows of RGBA
- *   bytes from the top row down, opaque. aRgba holds width * height * 4 bytes.
+ *   Reads the GL frame just drawn (the buffer that will be presented, resolved when it is
+ *   multisampled) as rows of RGBA bytes from the top row down, opaque. aRgba holds
+ *   width * height * 4 bytes.
  */
 void readFrame(int width, int height, unsigned char *aRgba) {
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, aRgba);
+  VxlReadPixels(width, height, aRgba);
   int nRow = width * 4;
   VxlAllocGuard row(VxlAlloc(nRow));
   unsigned char *aRow = static_cast<unsigned char *>(row.z);

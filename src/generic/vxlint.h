@@ -178,6 +178,9 @@ enum { STATE_NONE = 0, STATE_REDRAW_WINDOW = 1, STATE_REDRAW_OVERLAY = 2, STATE_
 /* Drawing modes of the -saveunder option, in the order of SaveunderStrings. */
 enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
 
+/* Camera projections of the -projection option, in the order of ProjectionStrings. */
+enum { PROJECTION_PERSPECTIVE = 0, PROJECTION_ORTHOGRAPHIC = 1 };
+
 /* Type-mask bits that Tk_SetOptions reports for the widget's options. */
 enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
 
@@ -282,6 +285,9 @@ struct VxlWidgetOptions {
   VxlVertex *cameraup;
   Tk_Cursor cursor;
   int saveunder;
+  int projection;  /* PROJECTION_PERSPECTIVE or PROJECTION_ORTHOGRAPHIC */
+  int multisample; /* samples per pixel asked for; once the native window exists, the
+                    * count its visual has (0 without multisampling) */
 };
 
 /*
@@ -327,6 +333,7 @@ struct VxlWidget {
 
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  unsigned int glDiscTexture;    /* the round points' texture in the context, 0 until used */
   VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
   VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
@@ -457,6 +464,30 @@ extern const Tk_ObjCustomOption vertexOption;
 extern const Tk_ObjCustomOption *tagsOption;
 extern const Tk_ObjCustomOption *teximageOption;
 extern const Tk_ObjCustomOption *texcoordsOption;
+
+/* =======================================================================================
+ * vxlcolors.cpp: per-vertex colours.
+ */
+
+/* The value of a -colors option: nColor colours of four floats, null when it is empty. */
+struct VxlColors {
+  Tcl_Obj *pValue;
+  int nColor;
+  int isTranslucent; /* some colour's alpha is below 1 */
+  float *aRgba;      /* inside the same block, behind the record */
+};
+
+/* The "colors" option type of the rows named "-colors". */
+extern const Tk_ObjCustomOption colorsOption;
+
+/* The colour of corner (or vertex) i of an item: the colours are used in turn, again and
+ * again, as the texture coordinates are. */
+inline const float *VxlColorsAt(const VxlColors *pColors, int i) {
+  return &pColors->aRgba[4 * (i % pColors->nColor)];
+}
+
+void VxlColorMaterialBegin();
+void VxlColorMaterialEnd();
 
 /* =======================================================================================
  * vxltag.cpp: the tag web.
@@ -678,6 +709,14 @@ int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
 
 /* =======================================================================================
+ * vxlantialias.cpp: round points and reading a multisampled frame.
+ */
+
+void VxlRoundPointsBegin(VxlWidget *pCanvas);
+void VxlRoundPointsEnd();
+void VxlReadPixels(int width, int height, unsigned char *aRgba);
+
+/* =======================================================================================
  * vxlmain.cpp: entry points, widget creation and destruction, configure and cget.
  */
 
@@ -800,8 +839,11 @@ Tcl_ObjCmdProc VxlWidgetBind;
  * VxlpMakeWindow     Creates and maps the native child window of tkwin under parent. When a
  *                    GL-capable visual exists it is chosen first and given to Tk, so the
  *                    window is made with it; *ppNative receives the record of that visual
- *                    (null when none was found). Returns the window; it is never None
- *                    unless Xlib itself fails.
+ *                    (null when none was found). *pnSample is the number of samples per
+ *                    pixel asked for (0: no multisampling); a multisampled visual with
+ *                    that count, or else the nearest count the display offers, is chosen,
+ *                    and *pnSample receives the count obtained (0 when there is none).
+ *                    Returns the window; it is never None unless Xlib itself fails.
  * VxlpFreeNative     Releases what VxlpMakeWindow kept (the colormap, the visual record).
  * VxlpCreateContext  Makes a context for the native window's visual and binds it to the
  *                    window. Returns null with a static message in *pzError on failure.
@@ -818,7 +860,7 @@ Tcl_ObjCmdProc VxlWidgetBind;
  *                    Makes the context current so that objects it owns can be deleted,
  *                    also while its window is unmapped; returns 0 when that fails.
  */
-Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative);
+Window VxlpMakeWindow(Tk_Window tkwin, Window parent, int *pnSample, VxlNative **ppNative);
 void VxlpFreeNative(Tk_Window tkwin, VxlNative *pNative);
 VxlContext *VxlpCreateContext(Tk_Window tkwin, VxlNative *pNative, const char **pzError);
 int VxlpMakeCurrent(VxlContext *pContext);

@@ -40,6 +40,7 @@ struct VxlPolygonItem {
   VxlColor diffuse;
   VxlColor specular;
   double shininess;
+  VxlColors *colors; /* per-corner colours, or null for -color and the materials */
 };
 
 const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -64,6 +65,7 @@ Tk_OptionSpec polygon_option_array[] = {
     {TK_OPTION_BOOLEAN, "-smooth", nullptr, nullptr, "0", -1, POFF(smooth), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, POFF(teximage), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1, POFF(texcoords), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1, POFF(colors), 0, &colorsOption, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -269,6 +271,7 @@ int isLit(const VxlPolygonItem *p) {
 
 int isTranslucent(const VxlPolygonItem *p) {
   if (!p->common.pCanvas->options.enablealpha) return 0;
+  if (p->colors != nullptr) return p->colors->isTranslucent;
   if (isLit(p)) {
     return p->ambient.alpha != 1.0f || p->diffuse.alpha != 1.0f || p->specular.alpha != 1.0f;
   }
@@ -302,8 +305,9 @@ void bindTexture(VxlPolygonItem *p) {
 
 /*
  * drawState / drawStateEnd --
- *   The GL state of the item's faces: the material or colour, lighting off around an
- *   outline, depth writes off for translucent faces, and the texture.
+ *   The GL state of the item's faces: the material or colour (per-corner colours, when
+ *   given, are the ambient and diffuse material lit and the colour unlit), lighting off
+ *   around an outline, depth writes off for translucent faces, and the texture.
  */
 void drawState(VxlPolygonItem *p) {
   const VxlPolygonItem *pOptions = p;
@@ -318,7 +322,8 @@ void drawState(VxlPolygonItem *p) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &p->diffuse.red);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &p->specular.red);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<float>(p->shininess));
-  } else {
+    if (p->colors != nullptr) VxlColorMaterialBegin();
+  } else if (p->colors == nullptr) {
     glColor4fv(&p->color.red);
   }
   if (p->style == POLYGON_OUTLINE && nLight > 0) glDisable(GL_LIGHTING);
@@ -331,6 +336,7 @@ void drawState(VxlPolygonItem *p) {
 }
 
 void drawStateEnd(VxlPolygonItem *p) {
+  if (p->colors != nullptr && isLit(p)) VxlColorMaterialEnd();
   if (p->style == POLYGON_OUTLINE && p->common.pCanvas->nLight > 0) {
     assert(p->common.pCanvas->nLight > 0);
     glEnable(GL_LIGHTING);
@@ -339,7 +345,7 @@ void drawStateEnd(VxlPolygonItem *p) {
   if (p->teximage != nullptr) glDisable(GL_TEXTURE_2D);
 }
 
-/* The primitive of one face, with its normals and texture coordinates. */
+/* The primitive of one face, with its normals, texture coordinates and colours. */
 void drawPrimitive(VxlPolygonItem *p, int f) {
   const VxlTexCoords *pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
   int hasNormals = (p->common.flags & ITEMFLAG_NORMALS_VALID) != 0;
@@ -363,6 +369,7 @@ void drawPrimitive(VxlPolygonItem *p, int f) {
       const float *st = &pCoords->aCoord[2 * (r % pCoords->nPair)];
       glTexCoord2f(st[0], st[1]);
     }
+    if (p->colors != nullptr) glColor4fv(VxlColorsAt(p->colors, r));
     const VxlVertex &q = p->common.aVertex[v];
     glVertex3f(q.x, q.y, q.z);
   }
@@ -398,7 +405,7 @@ VxlGeomLink *polygonLink(VxlItem *pItem) {
 
 int isBuffered(VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  return p->style == POLYGON_SOLID && !isTranslucent(p);
+  return p->style == POLYGON_SOLID && !isTranslucent(p) && p->colors == nullptr;
 }
 
 int polygonTextured(VxlItem *pItem) {
