@@ -356,7 +356,11 @@ struct VxlWidget {
  * guards around it. */
 enum { VXL_MAX_BLOCK = 2147483647 - 64 };
 
+/* Room an item's block keeps below VXL_MAX_BLOCK for the tag links made with it. */
+enum { VXL_BLOCK_SLACK = 1 << 20 };
+
 int VxlPictureBytes(int width, int height, int nPixelBytes);
+int VxlItemBytes(Tcl_Interp *interp, long long nByte);
 
 /*
  * While a VxlXTrap lives, X errors of the requests made on its display are caught rather

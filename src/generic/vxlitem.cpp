@@ -460,6 +460,9 @@ int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
 
 namespace {
 
+/* The most tag links an item's block makes room for while it is created. */
+constexpr int TAG_ROOM_MOST = 1024;
+
 /*
  * tagsAhead --
  *   How many tag links an item about to be made will get: the template's, or the names
@@ -469,7 +472,9 @@ namespace {
 int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
   int n = 0;
   if (pTemplate != nullptr) {
-    for (const VxlTag *p = pTemplate->pTagList; p != nullptr; p = p->pNextTag) n++;
+    for (const VxlTag *p = pTemplate->pTagList; p != nullptr && n < TAG_ROOM_MOST; p = p->pNextTag) {
+      n++;
+    }
     return n;
   }
   for (int i = 0; i + 1 < nWord; i += 2) {
@@ -478,6 +483,8 @@ int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
     if (nLen >= 2 && nLen <= 5 && strncmp(z, "-tags", nLen) == 0 &&
         Tcl_ListObjLength(nullptr, apWord[i + 1], &nName) == TCL_OK) {
       n += nName;
+      /* The room is only a head start: further links take blocks of their own. */
+      if (n > TAG_ROOM_MOST) return TAG_ROOM_MOST;
     }
   }
   return n;

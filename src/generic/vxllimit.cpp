@@ -34,6 +34,17 @@ int VxlPictureBytes(int width, int height, int nPixelBytes) {
 }
 
 /*
+ * VxlItemBytes --
+ *   nByte, the size of an item's block as its coordinates ask for it, or -1 with a message
+ *   when one block cannot hold it (a script can name one long list many times over).
+ */
+int VxlItemBytes(Tcl_Interp *interp, long long nByte) {
+  if (nByte >= 0 && nByte <= VXL_MAX_BLOCK - VXL_BLOCK_SLACK) return static_cast<int>(nByte);
+  Tcl_SetObjResult(interp, Tcl_NewStringObj("too many coordinates for one item", -1));
+  return -1;
+}
+
+/*
  * VxlXTrap --
  *   From construction to destruction every error of a request made on the display is
  *   caught, also when the server reports it later: the handler stays with Tk until the

@@ -82,14 +82,17 @@ Tk_OptionTable pointTable(Tcl_Interp *interp) {
 VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, int isPoint) {
   Tcl_Interp *interp = pCanvas->interp;
   int nMin = isPoint ? 1 : 2;
-  int nCoords = 0;
+  long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int n;
     if (VxlCheckCoords(interp, apList[i], nMin, -1, &n) != TCL_OK) return nullptr;
-    nCoords += n;
+    nAll += n;
   }
-  int nByte =
-      static_cast<int>(sizeof(VxlLineItem) + nCoords * sizeof(VxlVertex) + nList * sizeof(int));
+  int nByte = VxlItemBytes(interp, static_cast<long long>(sizeof(VxlLineItem)) +
+                                       nAll * static_cast<long long>(sizeof(VxlVertex)) +
+                                       nList * static_cast<long long>(sizeof(int)));
+  if (nByte < 0) return nullptr;
+  int nCoords = static_cast<int>(nAll);
   VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(pLine, 0, nByte);
   pLine->common.aVertex = reinterpret_cast<VxlVertex *>(pLine + 1);

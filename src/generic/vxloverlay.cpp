@@ -57,7 +57,7 @@ Tk_OptionTable twoDTable(Tcl_Interp *interp) {
  */
 VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, int variant) {
   Tcl_Interp *interp = pCanvas->interp;
-  int nCoord = 0;
+  long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int m;
     if (Tcl_ListObjLength(interp, apList[i], &m) != TCL_OK) return nullptr;
@@ -66,10 +66,13 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
       Tcl_AppendResult(interp, "Invalid 2d-coordlist: ", Tcl_GetString(apList[i]), (char *)nullptr);
       return nullptr;
     }
-    nCoord += m;
+    nAll += m;
   }
-  int nByte =
-      static_cast<int>(sizeof(Vxl2dItem) + (nCoord / 2) * sizeof(VxlVertex) + nList * sizeof(int));
+  int nByte = VxlItemBytes(interp, static_cast<long long>(sizeof(Vxl2dItem)) +
+                                       (nAll / 2) * static_cast<long long>(sizeof(VxlVertex)) +
+                                       nList * static_cast<long long>(sizeof(int)));
+  if (nByte < 0) return nullptr;
+  int nCoord = static_cast<int>(nAll);
   Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(p, 0, nByte);
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);

@@ -162,13 +162,20 @@ int shareVertices(VxlVertex *aCorner, int nCorner, int *aIdx) {
  */
 VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
   Tcl_Interp *interp = pCanvas->interp;
-  int nIdx = 0;
+  long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int nCorner;
     if (VxlCheckCoords(interp, apList[i], 3, -1, &nCorner) != TCL_OK) return nullptr;
-    nIdx += nCorner;
+    nAll += nCorner;
   }
-  /* Every corner is read once into a scratch array that also receives the corner indices. */
+  /* Every corner is read once into a scratch array that also receives the corner indices;
+   * the item's block, which holds the corner indices and at most as many vertices with
+   * their normals, is larger still. */
+  long long nMost = static_cast<long long>(sizeof(VxlPolygonItem)) +
+                    nAll * static_cast<long long>(6 * sizeof(float) + sizeof(int)) +
+                    nList * static_cast<long long>(3 * sizeof(float) + sizeof(int));
+  if (VxlItemBytes(interp, nMost) < 0) return nullptr;
+  int nIdx = static_cast<int>(nAll);
   VxlAllocGuard scratch(VxlAlloc(nIdx * static_cast<int>(sizeof(VxlVertex) + sizeof(int))));
   VxlVertex *aCorner = static_cast<VxlVertex *>(scratch.z);
   int *aCornerIdx = reinterpret_cast<int *>(aCorner + nIdx);
