@@ -398,6 +398,37 @@ void widgetProgram(benchmark::State &state, int eMesh) {
   Tcl_DeleteInterp(interp);
 }
 
+/*
+ * canvasProgram --
+ *   Tk's canvas with the same 20,000 triangles on the same pixels (the widget's camera
+ *   shows them at the pixels itemTriangle started from), one polygon item each; a redraw
+ *   is a change of the background and the idle redraw, waiting for the X server, which
+ *   draws the canvas's picture.
+ */
+void canvasProgram(benchmark::State &state) {
+  Tcl_Interp *interp = Tcl_CreateInterp();
+  if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK ||
+      Tcl_Eval(interp,
+               "wm geometry . +0+0; canvas .c -width 800 -height 600 -highlightthickness 0 "
+               "-background black; pack .c; update;"
+               "for {set i 0} {$i < 20000} {incr i} {"
+               "  set px [expr {2 + ($i % 200) * 4}]; set py [expr {2 + ($i / 200) * 6}];"
+               "  .c create polygon $px $py [expr {$px + 3}] $py $px [expr {$py + 3}] -fill red"
+               "}; update") != TCL_OK) {
+    state.SkipWithError(Tcl_GetStringResult(interp));
+    return;
+  }
+  for (auto _ : state) {
+    Tcl_Eval(interp, ".c configure -background black; update idletasks; winfo pointerxy .");
+  }
+  Tcl_Eval(interp, "destroy .");
+  Tcl_DeleteInterp(interp);
+}
+
+void BM_CanvasItems(benchmark::State &state) {
+  canvasProgram(state);
+}
+
 void BM_BareGlxClearAndPresent(benchmark::State &state) {
   bareProgram(state, MESH_NONE);
 }
@@ -454,6 +485,7 @@ BENCHMARK(BM_WidgetMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareVboMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareVboItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CanvasItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareVboMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -494,6 +526,8 @@ int main(int argc, char **argv) {
       {"mesh lit smooth, widget / bare VBO", "BM_WidgetMeshLitSmooth", "BM_BareVboMeshLitSmooth"},
       {"mesh textured, widget / bare", "BM_WidgetMeshTextured", "BM_BareMeshTextured"},
       {"20k items, widget / bare VBO", "BM_WidgetItems", "BM_BareVboItems"},
+      {"20k items, widget / Tk canvas", "BM_WidgetItems", "BM_CanvasItems"},
+      {"20k items, bare VBO / Tk canvas", "BM_BareVboItems", "BM_CanvasItems"},
       {"mesh textured / untextured, widget", "BM_WidgetMeshTextured", "BM_WidgetMeshUnlit"},
       {"mesh textured / untextured, bare", "BM_BareMeshTextured", "BM_BareMeshUnlit"},
       {"labels, 4 alphas per text / rectangles", "BM_BareLabelsFourAlphasPerText",
