@@ -1,14 +1,19 @@
 /*
  * Shared by the C++ benchmarks: the mesh, a grid of GRID x GRID quads, each split into two
  * triangles, gently curved, spanning -1..1 in x and y, with the create command that makes it
- * one polygon item; and the window and context of a bare GLX program.
+ * one polygon item; the window and context of a bare GLX program; and the reporter that
+ * keeps the times for the ratios.
  */
 #ifndef BENCHGL_H
 #define BENCHGL_H
 
 #include <GL/glx.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "vxlint.h"
 
@@ -89,6 +94,21 @@ struct BareWindow {
     XFree(pVis);
     XCloseDisplay(display);
     pVis = nullptr;
+  }
+};
+
+/* Prints the usual table and keeps each benchmark's real time, in microseconds, by name
+ * (without its arguments), for the ratios printed after it. */
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> time;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &r : runs) {
+      std::string name = r.benchmark_name();
+      time[name.substr(0, name.find('/'))] =
+          r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
+    }
   }
 };
 

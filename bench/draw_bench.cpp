@@ -22,36 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "benchgl.h"
 #include "vxlint.h"
 
 namespace {
 
 constexpr int WIDTH = 800, HEIGHT = 600;
 
-/* The mesh: a grid of GRID x GRID quads, each split into two triangles, gently curved. */
-constexpr int GRID = 224; /* 2 * 224 * 224 = 100,352 triangles */
-
-float meshZ(int i, int j) {
-  return 0.1f * std::sin(i * 0.05f) * std::cos(j * 0.05f);
-}
-
-VxlVertex meshPoint(int i, int j) {
-  return {-1.0f + 2.0f * i / GRID, -1.0f + 2.0f * j / GRID, meshZ(i, j)};
-}
-
-/* The corners of triangle t, three vertices. */
-void meshTriangle(int t, VxlVertex *aCorner) {
-  int q = t / 2, i = q % GRID, j = q / GRID;
-  if (t % 2 == 0) {
-    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j),
-    aCorner[2] = meshPoint(i + 1, j + 1);
-  } else {
-    aCorner[0] = meshPoint(i, j), aCorner[1] = meshPoint(i + 1, j + 1),
-    aCorner[2] = meshPoint(i, j + 1);
-  }
-}
-
-constexpr int NTRIANGLE = 2 * GRID * GRID;
+using benchgl::GRID;
+using benchgl::meshPoint;
+using benchgl::meshTriangle;
+using benchgl::NTRIANGLE;
 
 enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED, MESH_VBO_UNLIT, MESH_VBO_LIT, MESH_ITEMS };
 
@@ -272,24 +253,13 @@ struct BareMesh {
 };
 
 void bareProgram(benchmark::State &state, int eMesh) {
-  Display *display = XOpenDisplay(nullptr);
-  int aAttr[] = {GLX_RGBA, GLX_RED_SIZE,   1,  GLX_GREEN_SIZE,   1,   GLX_BLUE_SIZE,
-                 1,        GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
-  XVisualInfo *pVis =
-      display != nullptr ? glXChooseVisual(display, DefaultScreen(display), aAttr) : nullptr;
-  if (pVis == nullptr) {
+  benchgl::BareWindow bare;
+  if (!bare.open(WIDTH, HEIGHT)) {
     state.SkipWithError("no display with a double-buffered GLX visual");
     return;
   }
-  XSetWindowAttributes atts = {};
-  atts.colormap = XCreateColormap(display, DefaultRootWindow(display), pVis->visual, AllocNone);
-  Window window =
-      XCreateWindow(display, DefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0, pVis->depth,
-                    InputOutput, pVis->visual, CWColormap | CWBorderPixel, &atts);
-  XMapWindow(display, window);
-  GLXContext glx = glXCreateContext(display, pVis, nullptr, True);
-  glXMakeCurrent(display, window, glx);
-  XSync(display, False);
+  Display *display = bare.display;
+  Window window = bare.window;
   BareMesh mesh;
   BareLabels labels;
   if (eMesh >= LABELS_PER_TEXT) {
@@ -322,34 +292,15 @@ void bareProgram(benchmark::State &state, int eMesh) {
     glXSwapBuffers(display, window);
     XSync(display, False);
   }
-  glXMakeCurrent(display, None, nullptr);
-  glXDestroyContext(display, glx);
-  XDestroyWindow(display, window);
-  XFree(pVis);
-  XCloseDisplay(display);
+  bare.close();
 }
 
-/* The mesh as the arguments of one create polygon command: a coordinate list a face. */
+/* The mesh as one create polygon command, with the options of its kind. */
 Tcl_Obj *meshCreateCommand(int eMesh) {
-  Tcl_Obj *pCmd = Tcl_NewStringObj(".w create polygon", -1);
-  Tcl_Obj *pFaces = Tcl_NewObj();
-  for (int t = 0; t < NTRIANGLE; t++) {
-    VxlVertex c[3];
-    meshTriangle(t, c);
-    Tcl_Obj *pFace = Tcl_NewObj();
-    for (auto &v : c) {
-      Tcl_ListObjAppendElement(nullptr, pFace, Tcl_NewDoubleObj(v.x));
-      Tcl_ListObjAppendElement(nullptr, pFace, Tcl_NewDoubleObj(v.y));
-      Tcl_ListObjAppendElement(nullptr, pFace, Tcl_NewDoubleObj(v.z));
-    }
-    Tcl_ListObjAppendElement(nullptr, pFaces, pFace);
-  }
-  Tcl_ListObjAppendElement(nullptr, pCmd, pFaces);
-  const char *zOptions = eMesh == MESH_LIT        ? " -smooth 1"
-                         : eMesh == MESH_TEXTURED ? " -teximage tex"
+  const char *zOptions = eMesh == MESH_LIT        ? "-smooth 1"
+                         : eMesh == MESH_TEXTURED ? "-teximage tex"
                                                   : "";
-  Tcl_AppendToObj(pCmd, zOptions, -1);
-  return pCmd;
+  return benchgl::meshCreateCommand(".w", zOptions);
 }
 
 void widgetProgram(benchmark::State &state, int eMesh) {
@@ -496,25 +447,11 @@ BENCHMARK(BM_BareLabelsOneColour)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareLabelsLevelByLevel)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareLabelRectangles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-/* Prints the usual table, then the ratio of the widget's redraw to the bare program's. */
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> time;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &r : runs) {
-      std::string name = r.benchmark_name();
-      time[name.substr(0, name.find('/'))] =
-          r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
-    }
-  }
-};
-
 } /* namespace */
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchgl::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   struct {
     const char *zLabel, *zWidget, *zBase;

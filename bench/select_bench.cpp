@@ -140,24 +140,11 @@ BENCHMARK(BM_WidgetMeshRedraw)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshPointPick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WidgetMeshPointPickFullRender)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-/* Prints the usual table and keeps each benchmark's time (in ms) for the ratios. */
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> time;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &r : runs) {
-      std::string name = r.benchmark_name();
-      time[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-    }
-  }
-};
-
 } /* namespace */
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchgl::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   struct {
     const char *zLabel, *zTop, *zBase;
