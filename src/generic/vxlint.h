@@ -379,6 +379,7 @@ const VxlItemType *VxlPolygon();
 const VxlItemType *VxlLight();
 const VxlItemType *VxlLine();
 const VxlItemType *VxlPoint();
+const VxlItemType *VxlLabel();
 
 /* Item drawing (vxlitem.cpp). */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem);
@@ -388,7 +389,28 @@ void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
 void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 
-/* Text bitmaps (vxltext.cpp). */
+/*
+ * Text drawing (vxltext.cpp), shared by the 2dtext and label types. A look is what the
+ * item's options say the text is; the picture is what is cached from it for OpenGL (the
+ * size of the box over all lines and the four level bitmaps), valid while the item's
+ * ITEMFLAG_BITMAP_VALID is set.
+ */
+struct VxlTextLook {
+  const VxlColor *pColor;
+  Tk_Font font;
+  const char *zText;
+  Tk_Justify justify;
+};
+struct VxlTextPicture {
+  int width;
+  int height;
+  unsigned char *aBitmap[4]; /* one block from VxlAlloc, addressed by aBitmap[0] */
+};
+void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft,
+                      float *pBottom);
+void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                 VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y);
+void VxlTextPictureFree(VxlTextPicture *pPicture);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
 

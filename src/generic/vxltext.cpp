@@ -1,12 +1,13 @@
 /*
  * vxltext.cpp --
  *
- *   The 2dtext overlay item type ("text" is a second name): one line of text in a Tk font,
- *   placed in window pixels by an anchor and laid over the scene by layer. For OpenGL the
- *   text is rendered once by Tk into a pixmap and turned into four one-bit bitmaps, one per
- *   level of darkness, drawn with rising alpha for four-level anti-aliasing; the bitmaps
- *   are cached until an option changes. In the saveunder modes Tk draws the text into the
- *   widget's pixmap directly.
+ *   The 2dtext overlay item type ("text" is a second name): text in a Tk font, one line
+ *   per newline aligned by -justify, placed in window pixels by an anchor and laid over the
+ *   scene by layer; and the text drawing that it shares with the label type. For OpenGL
+ *   the text is rendered once by Tk into a pixmap and turned into four one-bit bitmaps, one
+ *   per level of darkness, drawn with rising alpha for four-level anti-aliasing; the
+ *   bitmaps are cached until an option changes. In the saveunder modes Tk draws the text
+ *   into the widget's pixmap directly.
  */
 #include "vxlint.h"
 
@@ -25,11 +26,10 @@ struct VxlTextItem {
   char *text;
   Tk_Anchor anchor;
   double layer;
-  int bitmapWidth;
-  int bitmapHeight;
-  unsigned char *aBitmap[4];
+  VxlTextPicture picture;
   VxlOverlay overlay;
   VxlVertex position;
+  Tk_Justify justify;
 };
 
 #define TOFF(f) static_cast<int>(offsetof(VxlTextItem, f))
@@ -43,6 +43,7 @@ Tk_OptionSpec text_option_array[] = {
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, TOFF(text), 0, nullptr, 0},
     {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1, TOFF(anchor), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, TOFF(layer), 0, nullptr, 0},
+    {TK_OPTION_JUSTIFY, "-justify", nullptr, nullptr, "left", -1, TOFF(justify), 0, nullptr, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -88,7 +89,7 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
 }
 
 void textDelete(VxlItem *pItem) {
-  VxlFree(reinterpret_cast<VxlTextItem *>(pItem)->aBitmap[0]);
+  VxlTextPictureFree(&reinterpret_cast<VxlTextItem *>(pItem)->picture);
   VxlFree(pItem);
 }
 
@@ -102,8 +103,145 @@ void textCoords(VxlItem *pItem, Tcl_Obj *pList) {
   Tcl_ListObjReplace(nullptr, pList, 0, 0, 2, aXy);
 }
 
-/* The left and bottom edges of a w x h box whose anchor point lies at (x, y). */
-void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, float *pBottom) {
+/*
+ * Lays the text out in lines (one per newline), each line aligned within the widest by
+ * the justification. *pWidth and *pHeight receive the size of the box over all lines;
+ * the caller releases the layout with Tk_FreeTextLayout.
+ */
+Tk_TextLayout layoutText(const VxlTextLook &look, int *pWidth, int *pHeight) {
+  return Tk_ComputeTextLayout(look.font, look.zText, -1, -1, look.justify, 0, pWidth, pHeight);
+}
+
+/* Tk draws the text into the saveunder pixmap, its box's bottom-left corner at the point. */
+void textDrawTk(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor, float x, float y) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  XColor *pColor = VxlOverlayColor(pCanvas, *look.pColor);
+  int w, h;
+  Tk_TextLayout layout = layoutText(look, &w, &h);
+  float left, bottom;
+  VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
+  XGCValues values;
+  values.foreground = pColor->pixel;
+  values.font = Tk_FontId(look.font);
+  GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
+  Tk_DrawTextLayout(Tk_Display(tkwin), pCanvas->pixmap, gc, layout, VxlPixel(left, 32767),
+                    VxlPixel(bottom - h, 32767), 0, -1);
+  Tk_FreeTextLayout(layout);
+  VxlFreeColor(pColor);
+  VxlFreeGC(Tk_Display(tkwin), gc);
+}
+
+/*
+ * rebuildPicture --
+ *   Renders the text black on white with Tk into a temporary pixmap, reads it back and
+ *   turns it into the four level bitmaps; then marks the item's picture valid.
+ */
+void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Display *display = Tk_Display(tkwin);
+  int w, h;
+  Tk_TextLayout layout = layoutText(look, &w, &h);
+  pPicture->width = w;
+  pPicture->height = h;
+  if (w > 0 && h > 0) {
+    Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
+    assert(pix);
+    XGCValues values;
+    values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
+    GC gc = VxlGetGC(tkwin, GCForeground, &values);
+    XFillRectangle(display, pix, gc, 0, 0, w, h);
+    VxlFreeGC(display, gc);
+    values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
+    values.font = Tk_FontId(look.font);
+    gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
+    Tk_DrawTextLayout(display, pix, gc, layout, 0, 0, 0, -1);
+    VxlFreeGC(display, gc);
+    XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
+    assert(pImage);
+    VxlTextCreateBitmap(pPicture->aBitmap, pImage, w, h);
+    XDestroyImage(pImage);
+    VxlFreePixmap(display, pix);
+  }
+  Tk_FreeTextLayout(layout);
+  pItem->flags |= ITEMFLAG_BITMAP_VALID;
+}
+
+/* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
+void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
+  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) rebuildPicture(pCanvas, pItem, look, pPicture);
+  int w = pPicture->width, h = pPicture->height;
+  if (w <= 0 || h <= 0) return;
+  int isAlpha = pCanvas->options.enablealpha;
+  if (!isAlpha) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  VxlLoadOverlayProjection(pCanvas);
+  glDisable(GL_LIGHTING);
+  const VxlColor &color = *look.pColor;
+  float a = isAlpha ? color.alpha : 1.0f;
+  float x, y;
+  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
+  if (pCanvas->isPicking) {
+    glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
+  } else {
+    /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
+     * it and shift the bitmap's origin so that it lands where the box belongs. */
+    float xOrigin = 0, yOrigin = 0;
+    int hw = pCanvas->options.height;
+    if (x < 0) {
+      xOrigin = -x;
+      x = 0;
+    }
+    if (y >= hw) {
+      yOrigin = y - (hw - 1);
+      y = static_cast<float>(hw - 1);
+    }
+    for (int i = 0; i < 4; i++) {
+      glColor4f(color.red, color.green, color.blue, (i + 1) * a * 0.25f);
+      glRasterPos2i(VxlPixel(x, 32767), VxlPixel(y, 32767));
+      glBitmap(w, h, xOrigin, yOrigin, 0, 0, pPicture->aBitmap[i]);
+    }
+  }
+  VxlUnloadOverlayProjection();
+  if (!isAlpha) glDisable(GL_BLEND);
+}
+
+VxlTextLook textLook(VxlTextItem *p) {
+  return VxlTextLook{&p->color, p->font, p->text, p->justify};
+}
+
+void textDrawCallback(VxlItem *pItem, ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  VxlTextDraw(pCanvas, pItem, textLook(p), &p->picture, p->anchor, p->position.x, p->position.y);
+}
+
+void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlItemDrawCallback(pCanvas, textDrawCallback, pItem, pCanvas,
+                      static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
+}
+
+const VxlItemType textType = {
+    "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
+    textTable, nullptr,     textCoords, nullptr, 0,
+};
+
+} /* namespace */
+
+const VxlItemType *VxlText() {
+  return &textType;
+}
+
+/*
+ * VxlTextBoxCorner --
+ *   The left and bottom edges of a w x h box whose anchor point lies at (x, y), in window
+ *   pixels with y downwards.
+ */
+void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft,
+                      float *pBottom) {
   switch (anchor) {
     case TK_ANCHOR_N:
     case TK_ANCHOR_S:
@@ -136,129 +274,26 @@ void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, f
   }
 }
 
-/* Tk draws the text into the saveunder pixmap, at its baseline. */
-void textDrawTk(VxlTextItem *p, VxlWidget *pCanvas) {
-  Tk_Window tkwin = pCanvas->tkwin;
-  XColor *pColor = VxlOverlayColor(pCanvas, p->color);
-  int nByte = static_cast<int>(strlen(p->text));
-  int w;
-  Tk_MeasureChars(p->font, p->text, nByte, -1, 0, &w);
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  float left, bottom;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, metrics.ascent + metrics.descent, &left,
-            &bottom);
-  XGCValues values;
-  values.foreground = pColor->pixel;
-  values.font = Tk_FontId(p->font);
-  GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-  Tk_DrawChars(Tk_Display(tkwin), pCanvas->pixmap, gc, p->font, p->text, nByte,
-               VxlPixel(left, 32767), VxlPixel(bottom - metrics.descent, 32767));
-  VxlFreeColor(pColor);
-  VxlFreeGC(Tk_Display(tkwin), gc);
-}
-
 /*
- * rebuildBitmaps --
- *   Renders the text black on white with Tk into a temporary pixmap, reads it back and
- *   turns it into the four level bitmaps.
+ * VxlTextDraw --
+ *   Draws a text item's text with its box placed by the anchor at window pixel (x, y):
+ *   with Tk into the saveunder pixmap while the overlay is drawn there, otherwise from the
+ *   item's cached picture with OpenGL (rebuilt first when ITEMFLAG_BITMAP_VALID is clear);
+ *   in a selection render the whole box is drawn solid, so a pick anywhere in it hits.
  */
-void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
-  Tk_Window tkwin = pCanvas->tkwin;
-  Display *display = Tk_Display(tkwin);
-  int nByte = static_cast<int>(strlen(p->text));
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  int w = Tk_TextWidth(p->font, p->text, nByte);
-  int h = metrics.ascent + metrics.descent;
-  p->bitmapWidth = w;
-  p->bitmapHeight = h;
-  if (w > 0 && h > 0) {
-    Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
-    assert(pix);
-    XGCValues values;
-    values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
-    GC gc = VxlGetGC(tkwin, GCForeground, &values);
-    XFillRectangle(display, pix, gc, 0, 0, w, h);
-    VxlFreeGC(display, gc);
-    values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
-    values.font = Tk_FontId(p->font);
-    gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-    Tk_DrawChars(display, pix, gc, p->font, p->text, nByte, 0, metrics.ascent);
-    VxlFreeGC(display, gc);
-    XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
-    assert(pImage);
-    VxlTextCreateBitmap(p->aBitmap, pImage, w, h);
-    XDestroyImage(pImage);
-    VxlFreePixmap(display, pix);
-  }
-  p->common.flags |= ITEMFLAG_BITMAP_VALID;
-}
-
-/* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
-void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
-  if (!(p->common.flags & ITEMFLAG_BITMAP_VALID)) rebuildBitmaps(p, pCanvas);
-  int w = p->bitmapWidth, h = p->bitmapHeight;
-  if (w <= 0 || h <= 0) return;
-  int isAlpha = pCanvas->options.enablealpha;
-  if (!isAlpha) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  VxlLoadOverlayProjection(pCanvas);
-  glDisable(GL_LIGHTING);
-  float a = isAlpha ? p->color.alpha : 1.0f;
-  float x, y;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
-  if (pCanvas->isPicking) {
-    glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
-  } else {
-    /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
-     * it and shift the bitmap's origin so that it lands where the box belongs. */
-    float xOrigin = 0, yOrigin = 0;
-    int hw = pCanvas->options.height;
-    if (x < 0) {
-      xOrigin = -x;
-      x = 0;
-    }
-    if (y >= hw) {
-      yOrigin = y - (hw - 1);
-      y = static_cast<float>(hw - 1);
-    }
-    for (int i = 0; i < 4; i++) {
-      glColor4f(p->color.red, p->color.green, p->color.blue, (i + 1) * a * 0.25f);
-      glRasterPos2i(VxlPixel(x, 32767), VxlPixel(y, 32767));
-      glBitmap(w, h, xOrigin, yOrigin, 0, 0, p->aBitmap[i]);
-    }
-  }
-  VxlUnloadOverlayProjection();
-  if (!isAlpha) glDisable(GL_BLEND);
-}
-
-void textDrawCallback(VxlItem *pItem, ClientData clientData) {
-  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                 VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
   if (VxlOverlayUsesXlib(pCanvas)) {
-    textDrawTk(p, pCanvas);
+    textDrawTk(pCanvas, look, anchor, x, y);
   } else {
-    textDrawOpenGL(p, pCanvas);
+    textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, x, y);
   }
 }
 
-void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
-  VxlItemDrawCallback(pCanvas, textDrawCallback, pItem, pCanvas,
-                      static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
-}
-
-const VxlItemType textType = {
-    "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
-    textTable, nullptr,     textCoords, nullptr, 0,
-};
-
-} /* namespace */
-
-const VxlItemType *VxlText() {
-  return &textType;
+/* Releases the cached bitmaps of a text picture. */
+void VxlTextPictureFree(VxlTextPicture *pPicture) {
+  VxlFree(pPicture->aBitmap[0]);
+  for (int i = 0; i < 4; i++) pPicture->aBitmap[i] = nullptr;
 }
 
 /*
