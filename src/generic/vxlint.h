@@ -460,6 +460,13 @@ void VxlDrawNow(VxlWidget *pCanvas);
  * VxlpMakeCurrentForRelease
  *                    Makes the context current so that objects it owns can be deleted,
  *                    also while its window is unmapped; returns 0 when that fails.
+ *
+ * Off-screen pictures (src/unix/vxlunixoffscreen.cpp):
+ * VxlpOffscreenLimit  The largest picture the context's renderer offers (0 x 0: none).
+ * VxlpOffscreenCreate Makes a width x height picture (RGBA and depth) and directs the
+ *                     context's drawing and reading to it, also for an unmapped window;
+ *                     null with a static message in *pzError when it cannot be had.
+ * VxlpOffscreenDelete Releases it; the context draws into its window again.
  */
 Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative);
 void VxlpFreeNative(Tk_Window tkwin, VxlNative *pNative);
@@ -473,5 +480,10 @@ void VxlpCopyArea(Tk_Window tkwin, Pixmap pixmap, GC gc, int width, int height);
 void VxlpDestroyContext(VxlContext *pContext);
 int VxlpIsCurrent(VxlContext *pContext);
 int VxlpMakeCurrentForRelease(VxlContext *pContext);
+struct VxlOffscreen;
+void VxlpOffscreenLimit(VxlContext *pContext, int *pWidth, int *pHeight);
+VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height,
+                                  const char **pzError);
+void VxlpOffscreenDelete(VxlOffscreen *pOffscreen);
 
 #endif /* VXLINT_H */
