@@ -8,12 +8,12 @@ proc ::tcltest::cleanupTestsHook {} {
     variable numTests
     set ::vxlFailed [expr {$numTests(Failed) + $::vxlFailed}]
 }
-# With Tk loaded, tcltest's cleanupTests ends the process itself with a plain [exit], which
-# would report success whatever failed: every exit of this run carries the failures.
-rename ::exit ::vxlExit
-proc ::exit {{code 0}} {
+# With Tk loaded, cleanupTests ends the process itself with a plain [exit]: that exit
+# must report the failures too.
+rename exit vxlExit
+proc exit {{code 0}} {
     if {$code == 0 && $::vxlFailed > 0} { set code 1 }
-    ::vxlExit $code
+    vxlExit $code
 }
 if {[catch {source $vxlFile} msg]} {
     puts stderr "error in $vxlFile: $::errorInfo"

@@ -1,11 +1,10 @@
 /*
  * vxlint.h --
  *
- *   Shared records and prototypes of the Voxlane package: the guarded allocator and the
- *   counted resource wrappers; vectors, transforms and projections; the option-table
- *   rewrite and the option types; the item and item-type records, tags, search expressions
- *   and searches; the widget record and its options; the drawing entry points; and the thin
- *   platform layer (src/unix/) that owns every native-window and GL window-system call.
+ *   The one internal header of the Voxlane package: the records that every part shares,
+ *   then, in one section per source file, the records and prototypes that file offers the
+ *   others. The sections of src/unix/ are the thin platform layer that owns every
+ *   native-window, X image and GL window-system call.
  *
  *   Generic sources include this header and nothing platform-specific beyond Tcl, Tk (which
  *   brings Xlib's types) and OpenGL.
@@ -18,9 +17,11 @@
 
 #include <cassert>
 
+/* =======================================================================================
+ * vxlres.cpp: guarded memory and resource accounting.
+ */
+
 /*
- * Resource accounting and guarded memory (vxlres.cpp).
- *
  * Every memory block of the package comes from VxlAlloc and goes back through VxlFree,
  * every kept Tcl object reference goes through VxlIncrRefCount/VxlDecrRefCount, and every
  * GC, pixmap and colour taken from Tk directly goes through the wrappers below, so that
@@ -66,9 +67,11 @@ struct VxlAllocGuard {
   VxlAllocGuard &operator=(const VxlAllocGuard &) = delete;
 };
 
-/*
- * Geometry records shared by every part of the package.
+/* =======================================================================================
+ * Records shared by every part of the package.
  */
+
+/* A point in world coordinates, or in window pixels for the overlay types. */
 struct VxlVertex {
   float x, y, z;
 };
@@ -104,62 +107,8 @@ struct VxlTransform {
   float m[16];
 };
 
-/* Vector and transform arithmetic (vxltransform.cpp). */
-void VxlCross(float x1, float y1, float z1, float x2, float y2, float z2, float *pX, float *pY,
-              float *pZ);
-float VxlDot(float x1, float y1, float z1, float x2, float y2, float z2);
-float VxlMagnitude(float x, float y, float z);
-void VxlNormalize(float *pX, float *pY, float *pZ, float *pLength);
-VxlTransform *VxlTransformNew();
-void VxlTransformDelete(VxlTransform *pTransform);
-void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
-void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
-
-/* Matrix builders of the transform compiler and the projections: each overwrites all
- * sixteen entries of pOut; transformCombine's output must not alias an input. */
-void transformMove(VxlTransform *pOut, double dx, double dy, double dz);
-void transformScale(VxlTransform *pOut, double sx, double sy, double sz);
-void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut);
-
 struct VxlContext; /* platform: a GL rendering context bound to a native window */
-
-/* A texture converted from a Tk photo image: rows from the top down, RGBA bytes. */
-struct VxlTexImage {
-  Tcl_Obj *pValue;
-  int width;
-  int height;
-  unsigned char *aPixel;  /* inside the same block, behind the record */
-  unsigned int glTexture; /* the texture object made from the texels, 0 until drawn */
-  VxlContext *pContext;   /* the context that owns glTexture */
-};
-
-/* Texture coordinates: nPair (s, t) pairs. */
-struct VxlTexCoords {
-  Tcl_Obj *pValue;
-  int nPair;
-  float *aCoord; /* inside the same block, behind the record */
-};
-
-/* Option-table rewrite, item option tables and the colour option type (vxloptions.cpp). */
-Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
-/* One per item type: its Tk_OptionSpec array, the key its table is kept under in each
- * interpreter, and the table last handed out. */
-struct VxlTableCache {
-  const char *zKey;
-  Tk_OptionSpec *aSpec;
-  Tcl_Interp *interp;
-  Tk_OptionTable table;
-};
-Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
-extern const Tk_ObjCustomOption colorOption;
-
-/*
- * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
- * and "-texcoords".
- */
-extern const Tk_ObjCustomOption *tagsOption;
-extern const Tk_ObjCustomOption *teximageOption;
-extern const Tk_ObjCustomOption *texcoordsOption;
+struct VxlNative;  /* platform: the native window's visual and colormap */
 
 /*
  * Redraw extents, ordered: a pending request only ever grows.
@@ -215,17 +164,26 @@ struct VxlOverlay {
  * xMultiCreate is present.
  */
 struct VxlItemType {
-  const char *zName;
+  const char *zName; /* the type's name, as type and type() know it */
+  /* The node that keeps the item on the overlay list; null for 3-D types. */
   VxlOverlay *(*xOverlay)(VxlItem *pItem);
+  /* Makes the record from one coordinate list, or leaves a message and returns null. */
   VxlItem *(*xCreate)(VxlWidget *pCanvas, Tcl_Obj *pCoords);
+  /* Makes the record from nList coordinate lists, or leaves a message and returns null. */
   VxlItem *(*xMultiCreate)(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList);
+  /* Releases the record and what it owns; null when VxlFree of the record is enough. */
   void (*xDelete)(VxlItem *pItem);
+  /* Draws the item, or registers a deferred request; null for types that draw nothing. */
   void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem);
+  /* The type's option table in the interpreter. */
   Tk_OptionTable (*xTable)(Tcl_Interp *interp);
+  /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
   void (*xStatistics)(VxlItem *pItem, int *aCount);
+  /* Puts the coordinates into the new, empty list; null for a flat x y z list. */
   void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
+  /* Where window point (x, y) lies along the item; null for types that do not answer. */
   double (*xSegment)(VxlItem *pItem, int x, int y);
-  int variant;
+  int variant; /* tells apart the types that share one record and its code */
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
@@ -236,7 +194,6 @@ struct VxlDrawCallback {
   VxlItem *pItem;
   ClientData clientData;
 };
-struct VxlNative; /* platform: the native window's visual and colormap */
 
 /*
  * The record that Tk's option calls read and write; one field per widget option.
@@ -291,6 +248,98 @@ struct VxlWidget {
                                   * rectangle, for skipping items wholly outside it */
 };
 
+/* =======================================================================================
+ * vxltransform.cpp: vectors, transforms, projections, the transform language and
+ * ::voxlane::transform.
+ */
+
+void VxlCross(float x1, float y1, float z1, float x2, float y2, float z2, float *pX, float *pY,
+              float *pZ);
+float VxlDot(float x1, float y1, float z1, float x2, float y2, float z2);
+float VxlMagnitude(float x, float y, float z);
+void VxlNormalize(float *pX, float *pY, float *pZ, float *pLength);
+VxlTransform *VxlTransformNew();
+void VxlTransformDelete(VxlTransform *pTransform);
+void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
+void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
+
+/* Matrix builders of the transform compiler and the projections: each overwrites all
+ * sixteen entries of pOut; transformCombine's output must not alias an input. */
+void transformMove(VxlTransform *pOut, double dx, double dy, double dz);
+void transformScale(VxlTransform *pOut, double sx, double sy, double sz);
+void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut);
+
+VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);
+VxlTransform *VxlTransformOverview(VxlWidget *pCanvas);
+
+/*
+ * VxlProjectToWindow --
+ *   The window position (fractional pixels from the top-left) of the world point (x, y, z)
+ *   under a projection from VxlTransformProjection, for a window of width x height pixels.
+ *   The type of the coordinates sets the precision: the items' float vertices project in
+ *   float, as the drawing does; the double numbers that a script gives project in double.
+ */
+template <typename Real>
+inline void VxlProjectToWindow(const VxlTransform *pProjection, Real x, Real y, Real z,
+                               double width, double height, double *pX, double *pY) {
+  const float *m = pProjection->m;
+  Real w = m[12] * x + m[13] * y + m[14] * z + m[15];
+  Real xd = (m[0] * x + m[1] * y + m[2] * z + m[3]) / w;
+  Real yd = (m[4] * x + m[5] * y + m[6] * z + m[7]) / w;
+  *pX = (xd + 1.0) * 0.5 * width;
+  *pY = (yd + 1.0) * 0.5 * height;
+}
+
+VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript);
+Tcl_ObjCmdProc VxlTransformCommand;
+
+/* =======================================================================================
+ * vxloptions.cpp: the option-table rewrite, item option tables and the custom option types.
+ */
+
+/* A texture converted from a Tk photo image: rows from the top down, RGBA bytes. */
+struct VxlTexImage {
+  Tcl_Obj *pValue;
+  int width;
+  int height;
+  unsigned char *aPixel;  /* inside the same block, behind the record */
+  unsigned int glTexture; /* the texture object made from the texels, 0 until drawn */
+  VxlContext *pContext;   /* the context that owns glTexture */
+};
+
+/* Texture coordinates: nPair (s, t) pairs. */
+struct VxlTexCoords {
+  Tcl_Obj *pValue;
+  int nPair;
+  float *aCoord; /* inside the same block, behind the record */
+};
+
+Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
+/* One per item type: its Tk_OptionSpec array, the key its table is kept under in each
+ * interpreter, and the table last handed out. */
+struct VxlTableCache {
+  const char *zKey;
+  Tk_OptionSpec *aSpec;
+  Tcl_Interp *interp;
+  Tk_OptionTable table;
+};
+Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
+extern const Tk_ObjCustomOption colorOption;
+/* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
+extern const Tk_ObjCustomOption vertexOption;
+
+/*
+ * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
+ * and "-texcoords".
+ */
+extern const Tk_ObjCustomOption *tagsOption;
+extern const Tk_ObjCustomOption *teximageOption;
+extern const Tk_ObjCustomOption *texcoordsOption;
+
+/* =======================================================================================
+ * vxltag.cpp: the tag web.
+ */
+
 /*
  * The link of one item and one tag. A tag's links form a chain through pNextItem (older
  * carriers) and pPrevItem; an item's links form a list through pNextTag (tags it got
@@ -307,13 +356,16 @@ struct VxlTag {
                           * removing a link needs no lookup by name */
 };
 
-/* Tags (vxlsearch.cpp). */
 int VxlIsLegalTagName(const char *zName);
 int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList);
 VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName);
 void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag);
+
+/* =======================================================================================
+ * vxlsearch.cpp: search expressions and searches.
+ */
 
 /*
  * One node of a compiled search expression. Tag and type nodes point into the expression's
@@ -347,14 +399,17 @@ int VxlExprMatch(const VxlExprEnv *pEnv, VxlExpr *pRoot, const VxlItem *pItem);
 void VxlExprDelete(VxlExpr *pRoot);
 VxlExprEnv VxlExprEnvOf(VxlWidget *pCanvas);
 
-/* Searches (vxlsearch.cpp): the callback returns 0 to go on, non-zero to stop the search
+/* Searches: the callback returns 0 to go on, non-zero to stop the search
  * with TCL_ERROR. */
 enum { SEARCHFLAG_FIRST = 1, SEARCHFLAG_SNAPSHOT = 2 };
 typedef int (*VxlSearchCallback)(ClientData clientData, VxlItem *pItem);
 int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback xCallback,
               ClientData clientData);
 
-/* Items: coordinates, queries and lifecycle (vxlitem.cpp). */
+/* =======================================================================================
+ * vxlitem.cpp: items, coordinates, the item lifecycle, the item table and item drawing.
+ */
+
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
@@ -370,18 +425,10 @@ int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 void VxlItemDelete(VxlItem *pItem);
 int VxlItemIsOverlay(const VxlItem *pItem);
+Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId);
+VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId);
 
-/* Item type accessors. */
-const VxlItemType *Vxl2dLine();
-const VxlItemType *Vxl2dPolygon();
-const VxlItemType *VxlText();
-const VxlItemType *VxlPolygon();
-const VxlItemType *VxlLight();
-const VxlItemType *VxlLine();
-const VxlItemType *VxlPoint();
-const VxlItemType *VxlLabel();
-
-/* Item drawing (vxlitem.cpp). */
+/* Item drawing. */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem);
 void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, ClientData),
                          VxlItem *pItem, ClientData clientData, float fDepth);
@@ -389,12 +436,45 @@ void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
 void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 
-/*
- * Text drawing (vxltext.cpp), shared by the 2dtext and label types. A look is what the
- * item's options say the text is; the picture is what is cached from it for OpenGL (the
- * size of the box over all lines and the four level bitmaps), valid while the item's
- * ITEMFLAG_BITMAP_VALID is set.
+/* =======================================================================================
+ * vxlcamera.cpp: the camera and bounding spheres.
  */
+
+void VxlDrawCamera(VxlWidget *pCanvas);
+int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float *pRadius,
+                      float *pX, float *pY, float *pZ);
+int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
+
+/* =======================================================================================
+ * The item types: each type's file exports its accessor.
+ */
+
+/* vxlpolygon.cpp */
+const VxlItemType *VxlPolygon();
+
+/* vxlline.cpp */
+const VxlItemType *VxlLine();
+const VxlItemType *VxlPoint();
+
+/* vxllight.cpp; VxlDrawLights sets up the enabled lights for a scene pass. */
+const VxlItemType *VxlLight();
+int VxlDrawLights(VxlWidget *pCanvas);
+
+/* vxloverlay.cpp: the 2dline and 2dpolygon types, and what every overlay type draws with. */
+const VxlItemType *Vxl2dLine();
+const VxlItemType *Vxl2dPolygon();
+int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
+XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
+void VxlLoadOverlayProjection(VxlWidget *pCanvas);
+void VxlUnloadOverlayProjection();
+
+/*
+ * vxltext.cpp: the 2dtext type, its bitmaps, and the text drawing it shares with the label
+ * type. A look is what the item's options say the text is; the picture is what is cached
+ * from it for OpenGL (the size of the box over all lines and the four level bitmaps),
+ * valid while the item's ITEMFLAG_BITMAP_VALID is set.
+ */
+const VxlItemType *VxlText();
 struct VxlTextLook {
   const VxlColor *pColor;
   Tk_Font font;
@@ -414,31 +494,58 @@ void VxlTextPictureFree(VxlTextPicture *pPicture);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
 
-/* Overlay drawing (vxlrectangle.cpp). */
-int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
-XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
-void VxlLoadOverlayProjection(VxlWidget *pCanvas);
-void VxlUnloadOverlayProjection();
+/* vxllabel.cpp: the label type, text at a 3-D point. */
+const VxlItemType *VxlLabel();
 
-/* Projections (vxltransform.cpp) and the camera (vxlcamera.cpp). */
-VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);
-VxlTransform *VxlTransformOverview(VxlWidget *pCanvas);
-void VxlDrawCamera(VxlWidget *pCanvas);
-VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript);
-int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float *pRadius,
-                      float *pX, float *pY, float *pZ);
-int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
+/* =======================================================================================
+ * vxlmain.cpp: entry points, widget creation and destruction, configure and cget.
+ */
 
-/* Widget core (vxlmain.cpp). */
 extern "C" int Voxlane_Init(Tcl_Interp *interp);
 extern "C" int Voxlane_SafeInit(Tcl_Interp *interp);
+Tcl_ObjCmdProc VxlWidgetConfigure;
+Tcl_ObjCmdProc VxlWidgetCget;
+
+/* =======================================================================================
+ * vxldraw.cpp: the idle redraw, the scene pass and the saveunder pixmap.
+ */
+
 void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
-int VxlDrawLights(VxlWidget *pCanvas);
+void VxlDrawIdleProc(ClientData clientData);
+void VxlDrawServe(VxlWidget *pCanvas);
+void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback);
 void VxlDrawNow(VxlWidget *pCanvas);
 
+/* =======================================================================================
+ * vxlcmd.cpp: the widget command, its subcommand table and the item subcommands.
+ */
+
+Tcl_ObjCmdProc VxlWidgetCommand;
+
+/* =======================================================================================
+ * vxlquery.cpp: find, bbox, boundingsphere, statistics, segment and projection.
+ */
+
+Tcl_ObjCmdProc VxlWidgetFind;
+Tcl_ObjCmdProc VxlWidgetBbox;
+Tcl_ObjCmdProc VxlWidgetBoundingsphere;
+Tcl_ObjCmdProc VxlWidgetStatistics;
+Tcl_ObjCmdProc VxlWidgetSegment;
+Tcl_ObjCmdProc VxlWidgetProjection;
+
+/* =======================================================================================
+ * vxlsnapshot.cpp: ::voxlane::snapshot.
+ */
+
+Tcl_ObjCmdProc VxlSnapshotCommand;
+
+/* =======================================================================================
+ * src/unix/vxlunixgl.cpp: native windows and GL contexts.
+ */
+
 /*
- * The platform layer (src/unix/vxlunixgl.cpp). These are the only functions that choose GL
- * visuals, create native windows, or talk to the GL window-system binding.
+ * These are the only functions that choose GL visuals, create native windows, or talk to
+ * the GL window-system binding.
  *
  * VxlpMakeWindow     Creates and maps the native child window of tkwin under parent. When a
  *                    GL-capable visual exists it is chosen first and given to Tk, so the
@@ -460,13 +567,6 @@ void VxlDrawNow(VxlWidget *pCanvas);
  * VxlpMakeCurrentForRelease
  *                    Makes the context current so that objects it owns can be deleted,
  *                    also while its window is unmapped; returns 0 when that fails.
- *
- * Off-screen pictures (src/unix/vxlunixoffscreen.cpp):
- * VxlpOffscreenLimit  The largest picture the context's renderer offers (0 x 0: none).
- * VxlpOffscreenCreate Makes a width x height picture (RGBA and depth) and directs the
- *                     context's drawing and reading to it, also for an unmapped window;
- *                     null with a static message in *pzError when it cannot be had.
- * VxlpOffscreenDelete Releases it; the context draws into its window again.
  */
 Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative);
 void VxlpFreeNative(Tk_Window tkwin, VxlNative *pNative);
@@ -480,10 +580,39 @@ void VxlpCopyArea(Tk_Window tkwin, Pixmap pixmap, GC gc, int width, int height);
 void VxlpDestroyContext(VxlContext *pContext);
 int VxlpIsCurrent(VxlContext *pContext);
 int VxlpMakeCurrentForRelease(VxlContext *pContext);
+
+/* =======================================================================================
+ * src/unix/vxlunixoffscreen.cpp: off-screen pictures.
+ */
+
+/*
+ * VxlpOffscreenLimit  The largest picture the context's renderer offers (0 x 0: none).
+ * VxlpOffscreenCreate Makes a width x height picture (RGBA and depth) and directs the
+ *                     context's drawing and reading to it, also for an unmapped window;
+ *                     null with a static message in *pzError when it cannot be had.
+ * VxlpOffscreenDelete Releases it; the context draws into its window again.
+ */
 struct VxlOffscreen;
 void VxlpOffscreenLimit(VxlContext *pContext, int *pWidth, int *pHeight);
 VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height,
                                   const char **pzError);
 void VxlpOffscreenDelete(VxlOffscreen *pOffscreen);
+
+/* =======================================================================================
+ * src/unix/vxlunixpixel.cpp: X images and their pixel conversions.
+ */
+
+/*
+ * VxlpRgbaToPixmap   Writes top-down RGBA rows into a pixmap of the window's visual.
+ * VxlpPixmapToRgba   Reads a pixmap of the window's visual as top-down RGBA rows, opaque;
+ *                    returns 0 when the server gives no image.
+ * VxlpImagePixel     The pixel value at (x, y) of an image read with XGetImage.
+ * VxlpDestroyImage   Releases an image read with XGetImage.
+ */
+void VxlpRgbaToPixmap(Tk_Window tkwin, Pixmap pixmap, const unsigned char *aRgba, int width,
+                      int height);
+int VxlpPixmapToRgba(Tk_Window tkwin, Pixmap pixmap, int width, int height, unsigned char *aRgba);
+unsigned long VxlpImagePixel(XImage *pImage, int x, int y);
+void VxlpDestroyImage(XImage *pImage);
 
 #endif /* VXLINT_H */

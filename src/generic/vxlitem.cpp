@@ -1,6 +1,10 @@
 /*
  * vxlitem.cpp --
  *
+ *   Items apart from their types: the type names create accepts, coordinate arguments, the
+ *   item lifecycle (create, configure with commit and rollback, cget, delete) and the item
+ *   table that finds a widget's items by id.
+ *
  *   The item side of a redraw: drawing the visible 3-D items, the batch of deferred drawing
  *   requests that translucent geometry and overlay items register (run in ascending key
  *   order, the later registration first on equal keys), the overlay pass, and the depth of
@@ -12,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -512,4 +517,20 @@ void VxlItemDelete(VxlItem *pItem) {
   } else {
     VxlFree(pItem);
   }
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The item table: a widget's items by id.
+ */
+
+/* The item table's entry for the id, or null when no item has it. */
+Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId) {
+  return Tcl_FindHashEntry(&pCanvas->itemTable,
+                           reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
+}
+
+/* The item with the id, or null when there is none. */
+VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId) {
+  Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, iId);
+  return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
 }

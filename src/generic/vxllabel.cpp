@@ -197,8 +197,17 @@ void labelDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 const VxlItemType labelType = {
-    "label",    labelOverlay, labelCreate, nullptr, labelDelete, labelDraw,
-    labelTable, nullptr,      nullptr,     nullptr, 0,
+    "label",      /* zName */
+    labelOverlay, /* xOverlay */
+    labelCreate,  /* xCreate */
+    nullptr,      /* xMultiCreate */
+    labelDelete,  /* xDelete */
+    labelDraw,    /* xDraw */
+    labelTable,   /* xTable */
+    nullptr,      /* xStatistics */
+    nullptr,      /* xCoords */
+    nullptr,      /* xSegment */
+    0,            /* variant */
 };
 
 } /* namespace */

@@ -113,8 +113,17 @@ void lightDelete(VxlItem *pItem) {
 }
 
 const VxlItemType lightType = {
-    "light",    nullptr, lightCreate, nullptr, lightDelete, nullptr,
-    lightTable, nullptr, nullptr,     nullptr, 0,
+    "light",     /* zName */
+    nullptr,     /* xOverlay */
+    lightCreate, /* xCreate */
+    nullptr,     /* xMultiCreate */
+    lightDelete, /* xDelete */
+    nullptr,     /* xDraw */
+    lightTable,  /* xTable */
+    nullptr,     /* xStatistics */
+    nullptr,     /* xCoords */
+    nullptr,     /* xSegment */
+    0,           /* variant */
 };
 
 } /* namespace */

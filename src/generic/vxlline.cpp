@@ -175,17 +175,12 @@ double lineSegment(VxlItem *pItem, int x, int y) {
   if (pProjection == nullptr) return -1.0;
   VxlTransform t = *pProjection;
   VxlTransformDelete(pProjection);
-  const float *m = t.m;
   double width = Tk_Width(pCanvas->tkwin), height = Tk_Height(pCanvas->tkwin);
   int n = pItem->nVertex;
   double *aPoint = reinterpret_cast<double *>(Tcl_Alloc(16 * (n > 0 ? n : 1)));
   for (int i = 0; i < n; i++) {
     const VxlVertex &v = pItem->aVertex[i];
-    float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
-    double xd = (m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3]) / w;
-    double yd = (m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7]) / w;
-    aPoint[2 * i] = (xd + 1.0) * 0.5 * width;
-    aPoint[2 * i + 1] = (yd + 1.0) * 0.5 * height;
+    VxlProjectToWindow(&t, v.x, v.y, v.z, width, height, &aPoint[2 * i], &aPoint[2 * i + 1]);
   }
   double best = 9.9e9, result = -1.0;
   for (int k = 0; k + 1 < n; k++) {
@@ -217,13 +212,31 @@ double lineSegment(VxlItem *pItem, int x, int y) {
 }
 
 const VxlItemType lineType = {
-    "line",    nullptr, nullptr,    lineMultiCreate, nullptr, pointlineDraw,
-    lineTable, nullptr, lineCoords, lineSegment,     2,
+    "line",          /* zName */
+    nullptr,         /* xOverlay */
+    nullptr,         /* xCreate */
+    lineMultiCreate, /* xMultiCreate */
+    nullptr,         /* xDelete */
+    pointlineDraw,   /* xDraw */
+    lineTable,       /* xTable */
+    nullptr,         /* xStatistics */
+    lineCoords,      /* xCoords */
+    lineSegment,     /* xSegment */
+    2,               /* variant */
 };
 
 const VxlItemType pointType = {
-    "point",   nullptr, nullptr,    pointMultiCreate, nullptr, pointlineDraw,
-    lineTable, nullptr, lineCoords, nullptr,          1,
+    "point",          /* zName */
+    nullptr,          /* xOverlay */
+    nullptr,          /* xCreate */
+    pointMultiCreate, /* xMultiCreate */
+    nullptr,          /* xDelete */
+    pointlineDraw,    /* xDraw */
+    lineTable,        /* xTable */
+    nullptr,          /* xStatistics */
+    lineCoords,       /* xCoords */
+    nullptr,          /* xSegment */
+    1,                /* variant */
 };
 
 } /* namespace */

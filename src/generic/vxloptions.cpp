@@ -2,11 +2,11 @@
  * vxloptions.cpp --
  *
  *   The rewrite that every option table of the package goes through before Tk sees it, the
- *   vxlcolor option type, the item option types (tags, texture image, texture coordinates)
- *   and the cache of item option tables per interpreter. Tk_OptionSpec arrays are written
- *   with Tk's own row types and a few placeholder rows; the rewrite turns colour rows into
- *   vxlcolor rows and the "-tags", "-teximage" and "-texcoords" placeholders into rows of the
- *   item custom types.
+ *   vxlcolor and vertex option types, the item option types (tags, texture image, texture
+ *   coordinates) and the cache of item option tables per interpreter. Tk_OptionSpec arrays
+ *   are written with Tk's own row types and a few placeholder rows; the rewrite turns colour
+ *   rows into vxlcolor rows and the "-tags", "-teximage" and "-texcoords" placeholders into
+ *   rows of the item custom types.
  */
 #include "vxlint.h"
 
@@ -25,6 +25,76 @@ void colorRestore(ClientData, Tk_Window tkwin, char *pField, char *);
 
 const Tk_ObjCustomOption colorOption = {
     "vxlcolor", colorSet, nullptr, colorRestore, nullptr, nullptr,
+};
+
+namespace {
+
+/* ---------------------------------------------------------------------------------------
+ * The "vertex" option type: a VxlVertex owned by the option, null when there is none.
+ */
+
+int vertexOptionSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+                    int iOffset, char *pSave, int) {
+  VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pRecord + iOffset);
+  int nElem;
+  Tcl_Obj **apElem;
+  if (Tcl_ListObjGetElements(interp, *ppValue, &nElem, &apElem) != TCL_OK) return TCL_ERROR;
+  if (nElem != 3) {
+    Tcl_ResetResult(interp);
+    Tcl_AppendResult(interp, "Vertex requires 3 coordinates", (char *)nullptr);
+    return TCL_ERROR;
+  }
+  double aXyz[3];
+  for (int i = 0; i < 3; i++) {
+    if (Tcl_GetDoubleFromObj(interp, apElem[i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
+  }
+  VxlVertex *pVertex;
+  if (pSave != nullptr) {
+    *reinterpret_cast<VxlVertex **>(pSave) = *ppField;
+    pVertex = static_cast<VxlVertex *>(VxlAlloc(sizeof(VxlVertex)));
+  } else {
+    pVertex = *ppField;
+    if (pVertex == nullptr) pVertex = static_cast<VxlVertex *>(VxlAlloc(sizeof(VxlVertex)));
+  }
+  pVertex->x = static_cast<float>(aXyz[0]);
+  pVertex->y = static_cast<float>(aXyz[1]);
+  pVertex->z = static_cast<float>(aXyz[2]);
+  *ppField = pVertex;
+  return TCL_OK;
+}
+
+Tcl_Obj *vertexOptionGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  VxlVertex *pVertex = *reinterpret_cast<VxlVertex **>(pRecord + iOffset);
+  Tcl_Obj *pList = Tcl_NewObj();
+  if (pVertex != nullptr) {
+    Tcl_ListObjAppendElement(nullptr, pList, Tcl_NewDoubleObj(pVertex->x));
+    Tcl_ListObjAppendElement(nullptr, pList, Tcl_NewDoubleObj(pVertex->y));
+    Tcl_ListObjAppendElement(nullptr, pList, Tcl_NewDoubleObj(pVertex->z));
+  }
+  return pList;
+}
+
+void vertexOptionRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  assert(pField && pSave);
+  VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pField);
+  VxlVertex **ppSave = reinterpret_cast<VxlVertex **>(pSave);
+  assert(*ppField == nullptr);
+  *ppField = *ppSave;
+  *ppSave = nullptr;
+}
+
+void vertexOptionFree(ClientData, Tk_Window, char *pField) {
+  VxlVertex **ppField = reinterpret_cast<VxlVertex **>(pField);
+  if (*ppField != nullptr) {
+    VxlFree(*ppField);
+    *ppField = nullptr;
+  }
+}
+
+} /* namespace */
+
+const Tk_ObjCustomOption vertexOption = {
+    "vertex", vertexOptionSet, vertexOptionGet, vertexOptionRestore, vertexOptionFree, nullptr,
 };
 
 namespace {

@@ -398,9 +398,17 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
 }
 
 const VxlItemType polygonType = {
-    "polygon",   nullptr,      nullptr,           polygonMultiCreate, nullptr,
-    polygonDraw, polygonTable, polygonStatistics, polygonCoords,      nullptr,
-    0,
+    "polygon",          /* zName */
+    nullptr,            /* xOverlay */
+    nullptr,            /* xCreate */
+    polygonMultiCreate, /* xMultiCreate */
+    nullptr,            /* xDelete */
+    polygonDraw,        /* xDraw */
+    polygonTable,       /* xTable */
+    polygonStatistics,  /* xStatistics */
+    polygonCoords,      /* xCoords */
+    nullptr,            /* xSegment */
+    0,                  /* variant */
 };
 
 } /* namespace */

@@ -1,176 +1,19 @@
 /*
  * vxlsearch.cpp --
  *
- *   Tags and searches. The tags of a widget form a web of link records, one per (item,
- *   tag) pair: each item's links form a list (newest first) hanging from the item, and each
- *   tag's links form a chain (newest carrier first) hanging from the widget's tag table, so
- *   an item's tags and a tag's carriers are both found without a scan. All links of one tag
- *   share one name object. VxlSearch visits the items that a SEARCH argument names.
+ *   Search expressions and searches: the compiler of the SEARCH language into a tree, the
+ *   matching of items against it (a viewport draws the widget once in OpenGL selection
+ *   mode), and VxlSearch, which visits the items that a SEARCH argument names, taking its
+ *   candidates from the cheapest index the expression allows.
  */
 #include "vxlint.h"
 
 #include <GL/gl.h>
 
 #include <cctype>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-
-namespace {
-
-/*
- * checkTag --
- *   The web's invariants around one link; a violation is an internal fault. pEntry is the
- *   tag's table entry when the caller has looked it up already, else null.
- */
-void checkTag(VxlWidget *pCanvas, VxlTag *p) {
-  assert(p->pNextItem == nullptr || p->pNextItem->pTag == p->pTag);
-  assert(p->pPrevItem == nullptr || p->pPrevItem->pTag == p->pTag);
-  assert(p->pNextItem == nullptr || p->pNextItem->pItem != p->pItem);
-  assert(p->pPrevItem == nullptr || p->pPrevItem->pItem != p->pItem);
-  assert(p->pNextTag == nullptr || p->pNextTag->pItem == p->pItem);
-  assert(p->pPrevTag == nullptr || p->pPrevTag->pItem == p->pItem);
-  assert(p->pNextTag == nullptr || p->pNextTag->pTag != p->pTag);
-  assert(p->pPrevTag == nullptr || p->pPrevTag->pTag != p->pTag);
-  assert((p->pPrevTag == nullptr) == (p->pItem->pTagList == p));
-  assert(p->pNextItem == nullptr || p->pNextItem->pPrevItem == p);
-  assert(p->pNextTag == nullptr || p->pNextTag->pPrevTag == p);
-  assert(p->pEntry);
-  assert(p->pNextItem == nullptr || p->pNextItem->pEntry == p->pEntry);
-  assert((p->pPrevItem == nullptr) == (Tcl_GetHashValue(p->pEntry) == p));
-  (void)pCanvas;
-}
-
-/*
- * tagDelete --
- *   Takes one link off its item's list and its tag's chain and releases it; the tag's
- *   table entry goes with its last carrier.
- */
-void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
-  assert(pCanvas && p);
-  Tcl_HashEntry *pEntry = p->pEntry;
-  checkTag(pCanvas, p);
-  VxlItem *pItem = p->pItem;
-  if (p->pPrevTag == nullptr) {
-    pItem->pTagList = p->pNextTag;
-    if (p->pNextTag != nullptr) p->pNextTag->pPrevTag = nullptr;
-  } else {
-    p->pPrevTag->pNextTag = p->pNextTag;
-    if (p->pNextTag != nullptr) {
-      assert(p->pNextTag->pPrevTag == p);
-      p->pNextTag->pPrevTag = p->pPrevTag;
-    }
-  }
-  if (p->pPrevItem == nullptr) {
-    assert(Tcl_GetHashValue(pEntry) == p);
-    if (p->pNextItem != nullptr) {
-      assert(p->pNextItem->pPrevItem == p);
-      p->pNextItem->pPrevItem = nullptr;
-      Tcl_SetHashValue(pEntry, p->pNextItem);
-    } else {
-      Tcl_DeleteHashEntry(pEntry);
-    }
-  } else {
-    assert(Tcl_GetHashValue(pEntry) != p);
-    p->pPrevItem->pNextItem = p->pNextItem;
-    if (p->pNextItem != nullptr) {
-      assert(p->pNextItem->pPrevItem == p);
-      p->pNextItem->pPrevItem = p->pPrevItem;
-    }
-  }
-  VxlDecrRefCount(p->pTag);
-  VxlFree(p);
-}
-
-} /* namespace */
-
-/* Tag names may hold none of the search language's operator characters and may not begin
- * with a digit, which would read as an id. */
-int VxlIsLegalTagName(const char *zName) {
-  if (zName[0] >= '0' && zName[0] <= '9') return 0;
-  return strpbrk(zName, "()|&^!") == nullptr;
-}
-
-/*
- * VxlAddTagToItem --
- *   Gives the item the tag named by pName, unless it carries it already (its tags then
- *   keep their order). The first carrier of a name supplies the shared name object.
- */
-int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
-  const char *zName = Tcl_GetString(pName);
-  if (!VxlIsLegalTagName(zName)) {
-    Tcl_SetResult(pCanvas->interp, const_cast<char *>(""), TCL_STATIC);
-    Tcl_AppendResult(pCanvas->interp, "Illegal tag name: ", zName, (char *)nullptr);
-    return TCL_ERROR;
-  }
-  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    if (strcmp(Tcl_GetString(p->pTag), zName) == 0) return TCL_OK;
-  }
-  VxlTag *pNew = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
-  memset(pNew, 0, sizeof(VxlTag));
-  pNew->pItem = pItem;
-  pNew->pNextTag = pItem->pTagList;
-  if (pItem->pTagList != nullptr) {
-    assert(pItem->pTagList->pPrevTag == nullptr);
-    pItem->pTagList->pPrevTag = pNew;
-  }
-  pItem->pTagList = pNew;
-
-  int isNew;
-  Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(&pCanvas->tagTable, zName, &isNew);
-  pNew->pTag = pName;
-  if (!isNew) {
-    VxlTag *pHead = static_cast<VxlTag *>(Tcl_GetHashValue(pEntry));
-    assert(pHead && pHead->pPrevItem == nullptr);
-    pNew->pNextItem = pHead;
-    pHead->pPrevItem = pNew;
-    pNew->pTag = pHead->pTag;
-  }
-  Tcl_SetHashValue(pEntry, pNew);
-  pNew->pEntry = pEntry;
-  VxlIncrRefCount(pNew->pTag);
-  checkTag(pCanvas, pNew);
-  return TCL_OK;
-}
-
-/* Takes the tag named by pName (any name), or with pName null every tag, from the item. */
-int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
-  if (pName == nullptr) {
-    while (pItem->pTagList != nullptr) tagDelete(pCanvas, pItem->pTagList);
-    return TCL_OK;
-  }
-  const char *zName = Tcl_GetString(pName);
-  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    assert(p->pItem == pItem);
-    if (strcmp(Tcl_GetString(p->pTag), zName) == 0) {
-      tagDelete(pCanvas, p);
-      break;
-    }
-  }
-  return TCL_OK;
-}
-
-/* Puts the item's tag names at the front of pList, oldest first. */
-int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList) {
-  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    int rc = Tcl_ListObjReplace(nullptr, pList, 0, 0, 1, &p->pTag);
-    assert(rc == TCL_OK);
-    (void)rc;
-  }
-  return TCL_OK;
-}
-
-/* The head link of a tag's chain in the widget, or null when no item carries it. */
-VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName) {
-  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, zName);
-  return pEntry != nullptr ? static_cast<VxlTag *>(Tcl_GetHashValue(pEntry)) : nullptr;
-}
-
-/* Checks the web's invariants around one link a search walks. */
-void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag) {
-  checkTag(pCanvas, pTag);
-}
 
 /* ---------------------------------------------------------------------------------------
  * Search expressions.
@@ -507,6 +350,25 @@ int itemHasTag(const VxlItem *pItem, const char *z, int n) {
 }
 
 /*
+ * forEachHit --
+ *   Walks the hit records of an evaluated viewport node in drawing order (each record is
+ *   a name count, two depths, then the names) and calls xVisit with every name, an item
+ *   id, until it returns non-zero. Returns 1 when the walk was stopped, else 0.
+ */
+template <typename Visit>
+int forEachHit(const VxlExpr *e, Visit xVisit) {
+  const GLuint *p = e->aHits;
+  for (int i = 0; i < e->n; i++) {
+    GLuint nName = p[0];
+    for (GLuint k = 0; k < nName; k++) {
+      if (xVisit(static_cast<int>(p[3 + k]))) return 1;
+    }
+    p += 3 + nName;
+  }
+  return 0;
+}
+
+/*
  * viewportEval --
  *   Draws the widget once in OpenGL selection mode, narrowed to the node's rectangle, and
  *   keeps the hits in the node (the buffer doubles until they fit; the widget remembers the
@@ -550,15 +412,7 @@ int viewportEval(VxlWidget *pCanvas, VxlExpr *e, const VxlItem *pItem) {
     e->n = nHit;
   }
   if (pItem == nullptr) return 0;
-  const GLuint *p = e->aHits;
-  for (int i = 0; i < e->n; i++) {
-    GLuint nName = p[0];
-    for (GLuint k = 0; k < nName; k++) {
-      if (static_cast<int>(p[3 + k]) == pItem->iId) return 1;
-    }
-    p += 3 + nName;
-  }
-  return 0;
+  return forEachHit(e, [pItem](int iId) { return iId == pItem->iId; });
 }
 
 /* Whether the item matches the compiled expression under e. */
@@ -712,12 +566,6 @@ struct SearchRun {
   }
 };
 
-VxlItem *itemWithId(VxlWidget *pCanvas, int iId) {
-  Tcl_HashEntry *pEntry =
-      Tcl_FindHashEntry(&pCanvas->itemTable, reinterpret_cast<char *>(static_cast<intptr_t>(iId)));
-  return pEntry != nullptr ? static_cast<VxlItem *>(Tcl_GetHashValue(pEntry)) : nullptr;
-}
-
 void searchTag(VxlWidget *pCanvas, SearchRun &run) {
   char zLocal[32];
   const char *zName;
@@ -765,15 +613,10 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
   VxlExpr *e = run.pIndex;
   viewportEval(pCanvas, e, nullptr);
   assert(e->aHits);
-  const GLuint *p = e->aHits;
-  for (int i = 0; i < e->n; i++) {
-    GLuint nName = p[0];
-    for (GLuint k = 0; k < nName; k++) {
-      VxlItem *pItem = itemWithId(pCanvas, static_cast<int>(p[3 + k]));
-      if (pItem != nullptr && run.matches(pItem) && run.callBack(pItem)) return;
-    }
-    p += 3 + nName;
-  }
+  forEachHit(e, [pCanvas, &run](int iId) {
+    VxlItem *pItem = VxlItemWithId(pCanvas, iId);
+    return pItem != nullptr && run.matches(pItem) && run.callBack(pItem);
+  });
 }
 
 } /* namespace */
@@ -803,7 +646,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
         if (run.matches(pItem) && run.callBack(pItem)) break;
       }
     } else if (run.pIndex->eType == EXPR_ID) {
-      VxlItem *pItem = itemWithId(pCanvas, run.pIndex->n);
+      VxlItem *pItem = VxlItemWithId(pCanvas, run.pIndex->n);
       if (pItem != nullptr && run.matches(pItem)) run.callBack(pItem);
     } else if (run.pIndex->eType == EXPR_TAG) {
       searchTag(pCanvas, run);

@@ -12,7 +12,6 @@
 #include "vxlint.h"
 
 #include <GL/gl.h>
-#include <X11/Xutil.h>
 
 #include <cstddef>
 #include <cstring>
@@ -160,7 +159,7 @@ void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
     XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
     assert(pImage);
     VxlTextCreateBitmap(pPicture->aBitmap, pImage, w, h);
-    XDestroyImage(pImage);
+    VxlpDestroyImage(pImage);
     VxlFreePixmap(display, pix);
   }
   Tk_FreeTextLayout(layout);
@@ -225,8 +224,17 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 const VxlItemType textType = {
-    "2dtext",  textOverlay, textCreate, nullptr, textDelete, textDraw,
-    textTable, nullptr,     textCoords, nullptr, 0,
+    "2dtext",    /* zName */
+    textOverlay, /* xOverlay */
+    textCreate,  /* xCreate */
+    nullptr,     /* xMultiCreate */
+    textDelete,  /* xDelete */
+    textDraw,    /* xDraw */
+    textTable,   /* xTable */
+    nullptr,     /* xStatistics */
+    textCoords,  /* xCoords */
+    nullptr,     /* xSegment */
+    0,           /* variant */
 };
 
 } /* namespace */
@@ -302,7 +310,7 @@ void VxlTextPictureFree(VxlTextPicture *pPicture) {
  *   for black, from the sum of its 8-bit red, green and blue.
  */
 int VxlPixelToBit(XImage *pImage, int x, int y) {
-  unsigned long p = XGetPixel(pImage, x, y);
+  unsigned long p = VxlpImagePixel(pImage, x, y);
   int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
   return (196608 - 256 * (r + g + b)) / 49152;
 }

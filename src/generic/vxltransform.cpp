@@ -7,6 +7,10 @@
  *   pixels to device coordinates. Device coordinates run from -1 to +1 left to right and
  *   top to bottom (y grows downwards); the y row is negated only when a matrix is handed
  *   to OpenGL. All arithmetic is single precision unless stated otherwise.
+ *
+ *   The transform language compiles a script of primitives (move, scale, rotate, lookat
+ *   and their shortcuts) into one transform; ::voxlane::transform applies such a script
+ *   to coordinate lists outside any widget.
  */
 #include "vxlint.h"
 
@@ -565,4 +569,83 @@ VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Ob
   }
   VxlDecrRefCount(pWords);
   return pResult;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * ::voxlane::transform, the transform language outside any widget.
+ */
+
+namespace {
+
+/* The failure of the stand-alone transform command for one coordinate argument. */
+int malformedCoords(Tcl_Interp *interp, Tcl_Obj *pList) {
+  Tcl_ResetResult(interp);
+  Tcl_AppendResult(interp, "Malformed coordList: ", Tcl_GetString(pList), (char *)nullptr);
+  return TCL_ERROR;
+}
+
+} /* namespace */
+
+/*
+ * VxlTransformCommand --
+ *   ::voxlane::transform coordList ?coordList ...? script
+ *   Applies the transform script (without a camera) to the coordinate lists: several flat
+ *   lists of x y z numbers, or one list of such lists. The result holds one list of
+ *   transformed numbers per coordinate list.
+ */
+int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "coordList ?coordList ...? transform");
+    return TCL_ERROR;
+  }
+  int nList;
+  Tcl_Obj *const *apList;
+  int nTaken = VxlGetCoords(objc - 2, objv + 1, &nList, &apList);
+  if (nTaken != objc - 2) return malformedCoords(interp, objv[1 + (nTaken > 0 ? nTaken : 0)]);
+  /* The lists may be elements of the first argument: hold them while the script compiles. */
+  Tcl_Obj *pLists = Tcl_NewListObj(nList, apList);
+  VxlIncrRefCount(pLists);
+  VxlTransform *pTransform = VxlTransformCompile(interp, nullptr, objv[objc - 1]);
+  if (pTransform == nullptr) {
+    VxlDecrRefCount(pLists);
+    return TCL_ERROR;
+  }
+  Tcl_ListObjGetElements(nullptr, pLists, &nList, const_cast<Tcl_Obj ***>(&apList));
+  Tcl_Obj *pResult = Tcl_NewObj();
+  VxlIncrRefCount(pResult);
+  int rc = TCL_OK;
+  for (int i = 0; i < nList && rc == TCL_OK; i++) {
+    int nElem;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(interp, apList[i], &nElem, &apElem) != TCL_OK) {
+      rc = TCL_ERROR;
+      break;
+    }
+    if (nElem % 3) {
+      rc = malformedCoords(interp, apList[i]);
+      break;
+    }
+    Tcl_Obj *pOut = Tcl_NewObj();
+    Tcl_ListObjAppendElement(nullptr, pResult, pOut);
+    for (int k = 0; k < nElem; k += 3) {
+      double aXyz[3];
+      for (int c = 0; c < 3 && rc == TCL_OK; c++) {
+        if (Tcl_GetDoubleFromObj(interp, apElem[k + c], &aXyz[c]) != TCL_OK) {
+          rc = malformedCoords(interp, apList[i]);
+        }
+      }
+      if (rc != TCL_OK) break;
+      VxlVertex v = {static_cast<float>(aXyz[0]), static_cast<float>(aXyz[1]),
+                     static_cast<float>(aXyz[2])};
+      VxlTransformApply(pTransform, &v);
+      Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.x));
+      Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.y));
+      Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.z));
+    }
+  }
+  if (rc == TCL_OK) Tcl_SetObjResult(interp, pResult);
+  VxlDecrRefCount(pResult);
+  VxlDecrRefCount(pLists);
+  VxlTransformDelete(pTransform);
+  return rc;
 }

@@ -1,5 +1,5 @@
 /*
- * vxlrectangle.cpp --
+ * vxloverlay.cpp --
  *
  *   The 2dline and 2dpolygon overlay item types: open polylines and filled polygons in
  *   window pixels (origin top-left, y down) laid over the scene by layer. They are drawn
@@ -29,7 +29,7 @@ struct Vxl2dItem {
 
 #define ROFF(f) static_cast<int>(offsetof(Vxl2dItem, f))
 
-Tk_OptionSpec rectangle_option_array[] = {
+Tk_OptionSpec twoD_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
@@ -41,13 +41,12 @@ Tk_OptionSpec rectangle_option_array[] = {
 
 #undef ROFF
 
-VxlTableCache rectangleTableCache = {"voxlane rectangle_options", rectangle_option_array, nullptr,
-                                     nullptr};
+VxlTableCache twoDTableCache = {"voxlane 2d_options", twoD_option_array, nullptr, nullptr};
 
-Tk_OptionTable rectangleTable(Tcl_Interp *interp) {
-  Tk_OptionTable rectangle_options = VxlItemOptionTable(interp, &rectangleTableCache);
-  assert(rectangle_options);
-  return rectangle_options;
+Tk_OptionTable twoDTable(Tcl_Interp *interp) {
+  Tk_OptionTable twoD_options = VxlItemOptionTable(interp, &twoDTableCache);
+  assert(twoD_options);
+  return twoD_options;
 }
 
 /*
@@ -217,13 +216,31 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
 }
 
 const VxlItemType twoDLineType = {
-    "2dline",       twoDOverlay, nullptr,    lineCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,    1,
+    "2dline",    /* zName */
+    twoDOverlay, /* xOverlay */
+    nullptr,     /* xCreate */
+    lineCreate,  /* xMultiCreate */
+    nullptr,     /* xDelete */
+    twoDDraw,    /* xDraw */
+    twoDTable,   /* xTable */
+    nullptr,     /* xStatistics */
+    twoDCoords,  /* xCoords */
+    nullptr,     /* xSegment */
+    1,           /* variant */
 };
 
 const VxlItemType twoDPolygonType = {
-    "2dpolygon",    twoDOverlay, nullptr,    polygonCreate, nullptr, twoDDraw,
-    rectangleTable, nullptr,     twoDCoords, nullptr,       2,
+    "2dpolygon",   /* zName */
+    twoDOverlay,   /* xOverlay */
+    nullptr,       /* xCreate */
+    polygonCreate, /* xMultiCreate */
+    nullptr,       /* xDelete */
+    twoDDraw,      /* xDraw */
+    twoDTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    twoDCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    2,             /* variant */
 };
 
 } /* namespace */

@@ -1,0 +1,227 @@
+/*
+ * vxldraw.cpp --
+ *
+ *   Drawing: the idle redraw that serves a widget's requests, the scene pass (camera,
+ *   lights, 3-D items, their deferred requests, then the overlay), reading the frame back,
+ *   and the saveunder pixmap that holds the picture in the pixmap modes.
+ */
+#include "vxlint.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+namespace {
+
+/*
+ * readFrame --
+ *   Reads the GL frame just drawn (the buffer that will be presented) as rows of RGBA
+ *   bytes from the top row down, opaque. aRgba holds width * height * 4 bytes.
+ */
+void readFrame(int width, int height, unsigned char *aRgba) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, aRgba);
+  int nRow = width * 4;
+  VxlAllocGuard row(VxlAlloc(nRow));
+  unsigned char *aRow = static_cast<unsigned char *>(row.z);
+  for (int y = 0; y < height / 2; y++) {
+    unsigned char *pTop = aRgba + y * nRow;
+    unsigned char *pBottom = aRgba + (height - 1 - y) * nRow;
+    memcpy(aRow, pTop, nRow);
+    memcpy(pTop, pBottom, nRow);
+    memcpy(pBottom, aRow, nRow);
+  }
+  for (int i = 3; i < width * height * 4; i += 4) aRgba[i] = 255;
+}
+
+/*
+ * frameToPixmap --
+ *   Copies the rendered 3-D picture into the saveunder pixmap, so that the overlay drawn
+ *   there with Xlib lies over the scene and an exposure can be served by a copy.
+ */
+void frameToPixmap(VxlWidget *pCanvas) {
+  int width = pCanvas->pixmapwidth, height = pCanvas->pixmapheight;
+  VxlAllocGuard frame(VxlAlloc(width * height * 4));
+  unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
+  readFrame(width, height, aRgba);
+  VxlpRgbaToPixmap(pCanvas->tkwin, pCanvas->pixmap, aRgba, width, height);
+}
+
+/*
+ * ensurePixmap --
+ *   Makes the saveunder pixmap of the window's current size, replacing one made for another
+ *   size. Returns 0 when there is none (Tk gave none, or the window has no area).
+ */
+int ensurePixmap(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
+  if (pCanvas->pixmap != None &&
+      (pCanvas->pixmapwidth != width || pCanvas->pixmapheight != height)) {
+    VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
+    pCanvas->pixmap = None;
+  }
+  if (pCanvas->pixmap == None && width > 0 && height > 0) {
+    pCanvas->pixmap =
+        VxlGetPixmap(Tk_Display(tkwin), Tk_WindowId(tkwin), width, height, Tk_Depth(tkwin));
+    pCanvas->pixmapwidth = width;
+    pCanvas->pixmapheight = height;
+  }
+  return pCanvas->pixmap != None;
+}
+
+/* The saveunder mode a redraw runs in: a pixmap mode only while its pixmap exists. */
+int drawingMode(const VxlWidget *pCanvas) {
+  return pCanvas->pixmap == None ? SAVEUNDER_NONE : pCanvas->options.saveunder;
+}
+
+/*
+ * pixmapToWindow --
+ *   Shows the drawn picture: a buffer swap, or in the pixmap modes a copy of the pixmap
+ *   (which then holds the 3-D picture and the overlay) into the window.
+ */
+void pixmapToWindow(VxlWidget *pCanvas) {
+  if (drawingMode(pCanvas) == SAVEUNDER_NONE) {
+    if (!VxlpMakeCurrent(pCanvas->context)) return;
+    int width, height;
+    VxlpDrawableSize(pCanvas->context, &width, &height);
+    glViewport(0, 0, width, height);
+    VxlpSwapBuffers(pCanvas->context);
+  } else {
+    GC gc = VxlGetGC(pCanvas->tkwin, 0, nullptr);
+    VxlpCopyArea(pCanvas->tkwin, pCanvas->pixmap, gc, pCanvas->pixmapwidth, pCanvas->pixmapheight);
+    VxlFreeGC(Tk_Display(pCanvas->tkwin), gc);
+  }
+}
+
+/*
+ * drawItems3d --
+ *   The scene pass: every item that is not hidden, in the cached draw order, which is
+ *   rebuilt from the item table after it was invalidated.
+ */
+void drawItems3d(VxlWidget *pCanvas) {
+  if (pCanvas->drawListValid) {
+    for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
+      VxlItemDraw(pCanvas, p);
+    }
+    return;
+  }
+  VxlItem **ppTail = &pCanvas->pDrawList;
+  Tcl_HashSearch search;
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
+       pEntry = Tcl_NextHashEntry(&search)) {
+    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+    if (pItem->hidden) continue;
+    *ppTail = pItem;
+    ppTail = &pItem->pNextDraw;
+    VxlItemDraw(pCanvas, pItem);
+  }
+  *ppTail = nullptr;
+  pCanvas->drawListValid = 1;
+}
+
+} /* namespace */
+
+/*
+ * VxlDrawScene --
+ *   The full redraw into the current context. When aReadback is given (a snapshot), the
+ *   finished frame is also read into it as top-down RGBA rows before it is presented.
+ */
+void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Tk_MakeWindowExist(tkwin);
+  int width = Tk_Width(tkwin);
+  int height = Tk_Height(tkwin);
+  if (!Tk_IsMapped(tkwin)) return;
+  int isPicking = pCanvas->isPicking;
+  int eMode = drawingMode(pCanvas);
+  if (!isPicking) {
+    pCanvas->nFullRedraw++;
+    VxlpResizeWindow(tkwin, width, height);
+    pCanvas->options.width = width;
+    pCanvas->options.height = height;
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    const VxlColor &bg = pCanvas->options.background;
+    glClearColor(bg.red, bg.green, bg.blue, bg.alpha);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (pCanvas->options.enablealpha) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+  }
+  VxlDrawCamera(pCanvas);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  VxlDrawLights(pCanvas);
+  drawItems3d(pCanvas);
+  VxlItemDrawDoCallbacks(pCanvas);
+  if (eMode != SAVEUNDER_NONE) {
+    glFlush();
+    if (!isPicking) frameToPixmap(pCanvas);
+  }
+  VxlItemDrawOverlay(pCanvas);
+  if (eMode == SAVEUNDER_NONE) glFlush();
+  if (isPicking) return;
+  if (aReadback != nullptr && eMode == SAVEUNDER_NONE) readFrame(width, height, aReadback);
+  pixmapToWindow(pCanvas);
+}
+
+/*
+ * VxlDrawServe --
+ *   Serves the pending request now: in the pixmap modes an exposure is served by a copy
+ *   of the pixmap, every other request by a full redraw (which, in those modes, first
+ *   makes the pixmap for the window's current size). The state returns to STATE_NONE
+ *   whether or not anything could be drawn.
+ */
+void VxlDrawServe(VxlWidget *pCanvas) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Tk_MakeWindowExist(tkwin);
+  int eMode = pCanvas->options.saveunder;
+  int isCurrentPixmap = pCanvas->pixmap != None && pCanvas->pixmapwidth == Tk_Width(tkwin) &&
+                        pCanvas->pixmapheight == Tk_Height(tkwin);
+  if (eMode != SAVEUNDER_NONE && pCanvas->eState == STATE_REDRAW_WINDOW && isCurrentPixmap) {
+    if (Tk_IsMapped(tkwin)) pixmapToWindow(pCanvas);
+  } else {
+    if (eMode != SAVEUNDER_NONE) {
+      ensurePixmap(pCanvas);
+    } else if (pCanvas->pixmap != None) {
+      VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
+      pCanvas->pixmap = None;
+    }
+    if (VxlpMakeCurrent(pCanvas->context)) VxlDrawNow(pCanvas);
+  }
+  pCanvas->eState = STATE_NONE;
+}
+
+void VxlDrawIdleProc(ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  assert(pCanvas->eState != STATE_NONE);
+  VxlDrawServe(pCanvas);
+}
+
+/*
+ * VxlDrawWhenIdle --
+ *   Asks for a redraw of the given extent at the next idle moment. Requests merge by their
+ *   extent, with at most one idle callback pending per widget; they are dropped while the
+ *   widget has no native window or no GL context, since nothing could be drawn.
+ */
+void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState) {
+  assert(eState >= STATE_REDRAW_WINDOW && eState <= STATE_REDRAW_ALL);
+  if (Tk_WindowId(pCanvas->tkwin) == None || pCanvas->context == nullptr) return;
+  if (pCanvas->eState == STATE_NONE) Tcl_DoWhenIdle(VxlDrawIdleProc, pCanvas);
+  if (eState > pCanvas->eState) pCanvas->eState = eState;
+}
+
+/*
+ * VxlDrawNow --
+ *   Draws everything now into the current context: background, camera, the visible 3-D
+ *   items with their deferred requests, then the overlay, and presents the frame. During a
+ *   viewport search (isPicking) only the camera and the items are drawn: nothing is
+ *   cleared, resized or presented.
+ */
+void VxlDrawNow(VxlWidget *pCanvas) {
+  VxlDrawScene(pCanvas, nullptr);
+}
