@@ -246,7 +246,24 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  int offscreenWidth;            /* while a snapshot draws off-screen: the size of its */
+  int offscreenHeight;           /* picture, 0 otherwise */
 };
+
+/*
+ * VxlPictureSize --
+ *   The size of the picture being drawn, which the projection follows: an off-screen
+ *   snapshot's while one draws, the window's otherwise.
+ */
+inline void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
+  if (pCanvas->offscreenWidth > 0) {
+    *pWidth = pCanvas->offscreenWidth;
+    *pHeight = pCanvas->offscreenHeight;
+  } else {
+    *pWidth = Tk_Width(pCanvas->tkwin);
+    *pHeight = Tk_Height(pCanvas->tkwin);
+  }
+}
 
 /* =======================================================================================
  * vxltransform.cpp: vectors, transforms, projections, the transform language and

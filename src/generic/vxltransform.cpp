@@ -162,14 +162,15 @@ void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
 
 /*
  * VxlTransformProjection --
- *   The camera's world-to-device projection for the window's current size: a perspective
+ *   The camera's world-to-device projection for the picture's size (the window's, or an
+ *   off-screen snapshot's while one draws, VxlPictureSize): a perspective
  *   frustum whose near and far planes lie at 1/30 and 30 times the eye-to-centre distance,
  *   after the viewing rotation and the move of the eye to the origin. Null when the window
  *   has width 0; otherwise the caller releases it with VxlTransformDelete.
  */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
-  int width = Tk_Width(pCanvas->tkwin);
-  int height = Tk_Height(pCanvas->tkwin);
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
   if (width == 0) return nullptr;
   const VxlWidgetOptions &o = pCanvas->options;
   const VxlVertex &eye = *o.cameralocation;
