@@ -2,7 +2,8 @@
 # and running Voxlane need are installed. As root it installs what is missing; otherwise it
 # names the missing packages and stops.
 vxl_packages="cmake make g++ tcl8.6-dev tk8.6-dev libx11-dev libgl-dev libglx-mesa0
-  libgl1-mesa-dri libgtest-dev libbenchmark-dev xvfb xfonts-base fonts-dejavu-core x11-utils"
+  libgl1-mesa-dri libgtest-dev libbenchmark-dev xvfb xfonts-base fonts-dejavu-core x11-utils
+  groff-base man-db"
 
 vxl_require_packages() {
   local missing=() p

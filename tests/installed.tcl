@@ -1,4 +1,5 @@
-# Checks that the package found on the package path is the installed copy and loads.
+# Checks that the package found on the package path is the installed copy and loads, and
+# that the installed manual page carries its version.
 package require Tk
 wm withdraw .
 set version [package require Voxlane]
@@ -10,5 +11,14 @@ if {$version ne "1.0" || ![string match "$env(TCLLIBPATH)/*" $loaded]} {
 voxlane .w
 voxlane::navigate .w
 destroy .w
+# The manual page installed beside it names the same version.
+set page [file join [file dirname [file dirname $env(TCLLIBPATH)]] share man mann voxlane.n]
+set f [open $page]
+set pageVersion [lindex [regexp -inline -line {^\.TH \S+ \S+ (\S+)} [read $f]] 1]
+close $f
+if {$pageVersion ne $version} {
+    puts "the installed manual page $page names version \"$pageVersion\""
+    exit 1
+}
 puts "the installed package loads from $loaded"
 exit 0

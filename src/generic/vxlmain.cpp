@@ -299,13 +299,14 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
 
 /*
  * Voxlane_Init --
- *   Package entry: binds the Tcl and Tk stub tables, provides Voxlane 1.0 and registers
- *   voxlane, ::voxlane::transform and voxlane_alloc.
+ *   Package entry: binds the Tcl and Tk stub tables, provides Voxlane at the version the
+ *   build names (VXL_VERSION) and registers voxlane, ::voxlane::transform and voxlane_alloc.
+ *   One of the two symbols the shared library exports.
  */
-extern "C" int Voxlane_Init(Tcl_Interp *interp) {
+extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
   if (Tcl_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
   if (Tk_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
-  if (Tcl_PkgProvideEx(interp, "Voxlane", "1.0", nullptr) != TCL_OK) return TCL_ERROR;
+  if (Tcl_PkgProvideEx(interp, "Voxlane", VXL_VERSION, nullptr) != TCL_OK) return TCL_ERROR;
   Tcl_CreateObjCommand(interp, "voxlane", newWidget, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::transform", VxlTransformCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "voxlane_alloc", VxlAllocCommand, nullptr, nullptr);
@@ -314,6 +315,6 @@ extern "C" int Voxlane_Init(Tcl_Interp *interp) {
 }
 
 /* Safe interpreters get the full package. */
-extern "C" int Voxlane_SafeInit(Tcl_Interp *interp) {
+extern "C" DLLEXPORT int Voxlane_SafeInit(Tcl_Interp *interp) {
   return Voxlane_Init(interp);
 }
