@@ -248,6 +248,8 @@ struct VxlWidget {
                                   * rectangle, for skipping items wholly outside it */
   int offscreenWidth;            /* while a snapshot draws off-screen: the size of its */
   int offscreenHeight;           /* picture, 0 otherwise */
+  float *aSceneDepth; /* during an overlay pass: the depth buffer as occluding labels read it
+                       * (rows from the bottom up), null until one does */
 };
 
 /*
@@ -513,6 +515,7 @@ void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h
 
 /* vxllabel.cpp: the label type, text at a 3-D point. */
 const VxlItemType *VxlLabel();
+void VxlLabelPassDone(VxlWidget *pCanvas);
 
 /* =======================================================================================
  * vxlmain.cpp: entry points, widget creation and destruction, configure and cget.

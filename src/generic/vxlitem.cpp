@@ -126,6 +126,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
     pItem->pType->xDraw(pCanvas, pItem);
   }
   VxlItemDrawDoCallbacks(pCanvas);
+  VxlLabelPassDone(pCanvas);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
 }

@@ -158,20 +158,37 @@ int labelPlace(VxlWidget *pCanvas, const VxlVertex &v, float *pX, float *pY, flo
   return 1;
 }
 
+/* The pixel count up to which the first occluding label of a pass reads the whole depth
+ * buffer at once: each read waits for the renderer, so one read serves every label far
+ * better than one read a label, while a huge off-screen picture is read pixel by pixel. */
+constexpr int DEPTH_COPY_LIMIT = 4 * 1024 * 1024;
+
 /*
  * isHiddenByScene --
- *   Whether the scene drawn so far has something in front of depth at window pixel (x, y):
- *   reads that one pixel of the depth buffer. A small tolerance keeps a label whose point
- *   lies on a drawn surface visible.
+ *   Whether the scene drawn so far has something in front of depth at window pixel (x, y),
+ *   by the depth buffer: from the widget's copy of it, made by the first occluding label
+ *   of the overlay pass (VxlLabelPassDone releases it), or by reading the one pixel. A
+ *   small tolerance keeps a label whose point lies on a drawn surface visible.
  */
 int isHiddenByScene(VxlWidget *pCanvas, float x, float y, float fDepth) {
   int width = pCanvas->options.width, height = pCanvas->options.height;
+  if (width <= 0 || height <= 0) return 0;
   int ix = VxlPixel(x), iy = VxlPixel(y);
   if (ix >= width) ix = width - 1;
   if (iy >= height) iy = height - 1;
   if (ix < 0 || iy < 0) return 0;
+  if (pCanvas->aSceneDepth == nullptr && width <= DEPTH_COPY_LIMIT / height) {
+    pCanvas->aSceneDepth =
+        static_cast<float *>(VxlAlloc(width * height * static_cast<int>(sizeof(float))));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, pCanvas->aSceneDepth);
+  }
   GLfloat fScene = 1.0f;
-  glReadPixels(ix, height - 1 - iy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fScene);
+  if (pCanvas->aSceneDepth != nullptr) {
+    fScene = pCanvas->aSceneDepth[(height - 1 - iy) * width + ix];
+  } else {
+    glReadPixels(ix, height - 1 - iy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fScene);
+  }
   return fScene < fDepth - 1e-4f;
 }
 
@@ -214,4 +231,14 @@ const VxlItemType labelType = {
 
 const VxlItemType *VxlLabel() {
   return &labelType;
+}
+
+/*
+ * VxlLabelPassDone --
+ *   Called at the end of every overlay pass: releases the copy of the depth buffer that
+ *   occluding labels read in it.
+ */
+void VxlLabelPassDone(VxlWidget *pCanvas) {
+  VxlFree(pCanvas->aSceneDepth);
+  pCanvas->aSceneDepth = nullptr;
 }
