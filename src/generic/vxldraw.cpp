@@ -165,6 +165,8 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   VxlDrawLights(pCanvas);
   drawItems3d(pCanvas);
   VxlItemDrawDoCallbacks(pCanvas);
+  /* A multisampled off-screen picture is resolved before the overlay, which reads depth. */
+  if (isOffscreen && !isPicking) VxlpOffscreenResolve(pCanvas->pOffscreen);
   if (eMode != SAVEUNDER_NONE) {
     glFlush();
     if (!isPicking) frameToPixmap(pCanvas);

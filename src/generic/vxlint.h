@@ -216,6 +216,8 @@ struct VxlWidgetOptions {
  * The widget record: one per voxlane widget, zero-filled at creation and released when its
  * window is destroyed.
  */
+struct VxlOffscreen; /* platform: an off-screen picture */
+
 struct VxlWidget {
   Tk_OptionTable optionTable;
   VxlWidgetOptions options;
@@ -247,7 +249,8 @@ struct VxlWidget {
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
   int offscreenWidth;            /* while a snapshot draws off-screen: the size of its */
-  int offscreenHeight;           /* picture, 0 otherwise */
+  int offscreenHeight;           /* picture, 0 otherwise, */
+  VxlOffscreen *pOffscreen;      /* and the picture, null otherwise */
   float *aSceneDepth; /* during an overlay pass: the depth buffer as occluding labels read it
                        * (rows from the bottom up), null until one does */
 };
@@ -606,16 +609,20 @@ int VxlpMakeCurrentForRelease(VxlContext *pContext);
  */
 
 /*
- * VxlpOffscreenLimit  The largest picture the context's renderer offers (0 x 0: none).
- * VxlpOffscreenCreate Makes a width x height picture (RGBA and depth) and directs the
- *                     context's drawing and reading to it, also for an unmapped window;
- *                     null with a static message in *pzError when it cannot be had.
- * VxlpOffscreenDelete Releases it; the context draws into its window again.
+ * VxlpOffscreenLimit   The largest picture the context's renderer offers (0 x 0: none).
+ * VxlpOffscreenCreate  Makes a width x height picture (RGBA and depth, nSamples samples a
+ *                      pixel, 0 for one) and directs the context's drawing and reading to
+ *                      it, also for an unmapped window; null with a static message in
+ *                      *pzError when it cannot be had.
+ * VxlpOffscreenResolve Resolves a multisampled picture into one of one sample a pixel,
+ *                      which then receives the drawing and reading; once.
+ * VxlpOffscreenDelete  Releases it; the context draws into its window again.
  */
 struct VxlOffscreen;
 void VxlpOffscreenLimit(VxlContext *pContext, int *pWidth, int *pHeight);
-VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height,
+VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height, int nSamples,
                                   const char **pzError);
+void VxlpOffscreenResolve(VxlOffscreen *pOffscreen);
 void VxlpOffscreenDelete(VxlOffscreen *pOffscreen);
 
 /* =======================================================================================

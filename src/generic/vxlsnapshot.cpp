@@ -7,6 +7,8 @@
  */
 #include "vxlint.h"
 
+#include <GL/gl.h>
+
 #include <climits>
 #include <cstring>
 
@@ -55,14 +57,18 @@ int readPresented(Tcl_Interp *interp, VxlWidget *pCanvas, int width, int height,
 /*
  * readOffscreen --
  *   Draws the widget's scene and overlay into an off-screen picture of width x height
- *   pixels and reads it into aRgba. The window's own picture, its pending redraw and the
- *   overlay's -width and -height stay as they were. Returns TCL_ERROR with a message when
- *   the renderer cannot provide the picture.
+ *   pixels, with as many samples a pixel as the window has, and reads it (resolved) into
+ *   aRgba. The window's own picture, its pending redraw and the overlay's -width and
+ *   -height stay as they were. Returns TCL_ERROR with a message when the renderer cannot
+ *   provide the picture.
  */
 int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int width, int height,
                   unsigned char *aRgba) {
+  GLint nSamples = 0;
+  if (VxlpMakeCurrentForRelease(pCanvas->context)) glGetIntegerv(GL_SAMPLES, &nSamples);
   const char *zError = nullptr;
-  VxlOffscreen *pOffscreen = VxlpOffscreenCreate(pCanvas->context, width, height, &zError);
+  VxlOffscreen *pOffscreen =
+      VxlpOffscreenCreate(pCanvas->context, width, height, nSamples, &zError);
   if (pOffscreen == nullptr) {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" cannot be drawn at %dx%d: %s",
                                            zPath, width, height, zError));
@@ -71,9 +77,11 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
   int wOption = pCanvas->options.width, hOption = pCanvas->options.height;
   pCanvas->offscreenWidth = width;
   pCanvas->offscreenHeight = height;
+  pCanvas->pOffscreen = pOffscreen;
   VxlDrawScene(pCanvas, aRgba);
   pCanvas->offscreenWidth = 0;
   pCanvas->offscreenHeight = 0;
+  pCanvas->pOffscreen = nullptr;
   pCanvas->options.width = wOption;
   pCanvas->options.height = hOption;
   VxlpOffscreenDelete(pOffscreen);

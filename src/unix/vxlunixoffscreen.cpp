@@ -16,10 +16,12 @@
 #include "../generic/vxlint.h"
 
 struct VxlOffscreen {
-  GLuint framebuffer;
-  GLuint aRenderbuffer[2]; /* colour, depth */
+  GLuint aFramebuffer[2];  /* drawn into; resolved into (0 when single-sampled) */
+  GLuint aRenderbuffer[4]; /* colour and depth of each */
   int width;
   int height;
+  int nSamples;   /* samples per pixel of the one drawn into, 0 for one sample */
+  int isResolved; /* drawing and reading now go to the resolved one */
 };
 
 namespace {
@@ -33,9 +35,10 @@ struct FramebufferProcs {
   PFNGLGENRENDERBUFFERSPROC xGenRenderbuffers;
   PFNGLDELETERENDERBUFFERSPROC xDeleteRenderbuffers;
   PFNGLBINDRENDERBUFFERPROC xBindRenderbuffer;
-  PFNGLRENDERBUFFERSTORAGEPROC xRenderbufferStorage;
+  PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC xRenderbufferStorageMultisample;
   PFNGLFRAMEBUFFERRENDERBUFFERPROC xFramebufferRenderbuffer;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC xCheckFramebufferStatus;
+  PFNGLBLITFRAMEBUFFERPROC xBlitFramebuffer;
 };
 
 FramebufferProcs procs;
@@ -48,8 +51,9 @@ void lookUp(T *pProc, const char *zName) {
 
 /*
  * hasFramebuffers --
- *   Whether the current context offers framebuffer objects (OpenGL 3.0, or the extension
- *   before it) and their entry points could be found.
+ *   Whether the current context offers framebuffer objects with multisampled storage and
+ *   blits (OpenGL 3.0, or the extension that brought them) and their entry points could
+ *   be found.
  */
 int hasFramebuffers() {
   const char *zVersion = reinterpret_cast<const char *>(glGetString(GL_VERSION));
@@ -65,19 +69,41 @@ int hasFramebuffers() {
     lookUp(&procs.xGenRenderbuffers, "glGenRenderbuffers");
     lookUp(&procs.xDeleteRenderbuffers, "glDeleteRenderbuffers");
     lookUp(&procs.xBindRenderbuffer, "glBindRenderbuffer");
-    lookUp(&procs.xRenderbufferStorage, "glRenderbufferStorage");
+    lookUp(&procs.xRenderbufferStorageMultisample, "glRenderbufferStorageMultisample");
     lookUp(&procs.xFramebufferRenderbuffer, "glFramebufferRenderbuffer");
     lookUp(&procs.xCheckFramebufferStatus, "glCheckFramebufferStatus");
+    lookUp(&procs.xBlitFramebuffer, "glBlitFramebuffer");
   }
   return procs.isLoaded == 1;
 }
 
-/* Gives back the framebuffer and its storage and draws into the window again. */
-void releaseFramebuffer(VxlOffscreen *p) {
+/* Gives back the framebuffers and their storage and draws into the window again. */
+void releaseFramebuffers(VxlOffscreen *p) {
   procs.xBindFramebuffer(GL_FRAMEBUFFER, 0);
   procs.xBindRenderbuffer(GL_RENDERBUFFER, 0);
-  procs.xDeleteRenderbuffers(2, p->aRenderbuffer);
-  procs.xDeleteFramebuffers(1, &p->framebuffer);
+  procs.xDeleteRenderbuffers(4, p->aRenderbuffer);
+  procs.xDeleteFramebuffers(2, p->aFramebuffer);
+}
+
+/*
+ * attachStorage --
+ *   Gives the framebuffer colour and depth storage of the picture's size with nSamples
+ *   samples a pixel (0: one). Returns 0 when it is not complete.
+ */
+int attachStorage(VxlOffscreen *p, int iBuffer, int nSamples) {
+  static const GLenum aFormat[2] = {GL_RGBA8, GL_DEPTH_COMPONENT24};
+  static const GLenum aAttachment[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+  procs.xGenFramebuffers(1, &p->aFramebuffer[iBuffer]);
+  procs.xGenRenderbuffers(2, &p->aRenderbuffer[2 * iBuffer]);
+  procs.xBindFramebuffer(GL_FRAMEBUFFER, p->aFramebuffer[iBuffer]);
+  for (int i = 0; i < 2; i++) {
+    GLuint renderbuffer = p->aRenderbuffer[2 * iBuffer + i];
+    procs.xBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    procs.xRenderbufferStorageMultisample(GL_RENDERBUFFER, nSamples, aFormat[i], p->width,
+                                          p->height);
+    procs.xFramebufferRenderbuffer(GL_FRAMEBUFFER, aAttachment[i], GL_RENDERBUFFER, renderbuffer);
+  }
+  return procs.xCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 } /* namespace */
@@ -100,12 +126,13 @@ void VxlpOffscreenLimit(VxlContext *pContext, int *pWidth, int *pHeight) {
 
 /*
  * VxlpOffscreenCreate --
- *   Makes a width x height picture with RGBA colour and a 24-bit depth buffer and directs
- *   the context's drawing and reading to it (the context is made current). Returns null
- *   with a static message in *pzError when the renderer cannot provide it; the context
- *   then draws into its window as before.
+ *   Makes a width x height picture with RGBA colour and a 24-bit depth buffer, with
+ *   nSamples samples a pixel (at most what the renderer offers; 0 for one), and directs the
+ *   context's drawing and reading to it (the context is made current). Returns null with
+ *   a static message in *pzError when the renderer cannot provide it; the context then
+ *   draws into its window as before.
  */
-VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height,
+VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height, int nSamples,
                                   const char **pzError) {
   int wMax, hMax;
   VxlpOffscreenLimit(pContext, &wMax, &hMax);
@@ -117,26 +144,25 @@ VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height,
     *pzError = "the renderer cannot provide a picture of that size";
     return nullptr;
   }
+  GLint nMaxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &nMaxSamples);
+  if (nSamples > nMaxSamples) nSamples = nMaxSamples;
+  if (nSamples < 2) nSamples = 0;
   for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; i++) {
   }
   VxlOffscreen *p = static_cast<VxlOffscreen *>(VxlAlloc(sizeof(VxlOffscreen)));
+  memset(p, 0, sizeof(VxlOffscreen));
   p->width = width;
   p->height = height;
-  procs.xGenFramebuffers(1, &p->framebuffer);
-  procs.xGenRenderbuffers(2, p->aRenderbuffer);
-  procs.xBindFramebuffer(GL_FRAMEBUFFER, p->framebuffer);
-  static const GLenum aFormat[2] = {GL_RGBA8, GL_DEPTH_COMPONENT24};
-  static const GLenum aAttachment[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-  for (int i = 0; i < 2; i++) {
-    procs.xBindRenderbuffer(GL_RENDERBUFFER, p->aRenderbuffer[i]);
-    procs.xRenderbufferStorage(GL_RENDERBUFFER, aFormat[i], width, height);
-    procs.xFramebufferRenderbuffer(GL_FRAMEBUFFER, aAttachment[i], GL_RENDERBUFFER,
-                                   p->aRenderbuffer[i]);
+  p->nSamples = nSamples;
+  int isComplete = attachStorage(p, 0, nSamples);
+  if (isComplete && nSamples > 0) {
+    isComplete = attachStorage(p, 1, 0);
+    procs.xBindFramebuffer(GL_FRAMEBUFFER, p->aFramebuffer[0]);
   }
   GLenum eError = glGetError();
-  if (eError != GL_NO_ERROR ||
-      procs.xCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    releaseFramebuffer(p);
+  if (eError != GL_NO_ERROR || !isComplete) {
+    releaseFramebuffers(p);
     VxlFree(p);
     *pzError = eError == GL_OUT_OF_MEMORY ? "the renderer has no memory for a picture of that size"
                                           : "the renderer cannot provide a picture of that size";
@@ -146,12 +172,28 @@ VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height,
 }
 
 /*
+ * VxlpOffscreenResolve --
+ *   For a multisampled picture, the first call resolves what has been drawn (colour and
+ *   depth) into a picture of one sample a pixel and directs drawing and reading to that
+ *   one: what comes after is drawn and read there. Nothing happens otherwise.
+ */
+void VxlpOffscreenResolve(VxlOffscreen *p) {
+  if (p->nSamples == 0 || p->isResolved) return;
+  procs.xBindFramebuffer(GL_READ_FRAMEBUFFER, p->aFramebuffer[0]);
+  procs.xBindFramebuffer(GL_DRAW_FRAMEBUFFER, p->aFramebuffer[1]);
+  procs.xBlitFramebuffer(0, 0, p->width, p->height, 0, 0, p->width, p->height,
+                         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  procs.xBindFramebuffer(GL_FRAMEBUFFER, p->aFramebuffer[1]);
+  p->isResolved = 1;
+}
+
+/*
  * VxlpOffscreenDelete --
  *   Releases the picture and directs the context's drawing and reading back to its window,
  *   whose buffers keep the choice they had. The context must be current.
  */
 void VxlpOffscreenDelete(VxlOffscreen *p) {
   if (p == nullptr) return;
-  releaseFramebuffer(p);
+  releaseFramebuffers(p);
   VxlFree(p);
 }
