@@ -1,12 +1,12 @@
 # The Voxlane demo viewer: a lit, smooth-shaded torus, a textured cube, coordinate axes
 # with labels, a point cloud and two lights, with a 2-D overlay showing the frame time and
-# the item under the mouse.
+# the item under the mouse, with the face, segment or point hit and where.
 #
 #   wish viewer.tcl                        opens the viewer
 #   tclsh viewer.tcl -headless ?file.png?  renders the scene to a PNG file and exits
 #
 # Mouse: drag to orbit, shift-drag or middle-drag to pan, wheel to move in and out,
-# double-click or "r" to look at everything, click to pick and highlight an item.
+# double-click or "r" to look at everything, click an item to highlight it.
 # Keys: "o" toggles the polygons' outline style, "p" saves the view as a PNG file.
 # The package is found through TCLLIBPATH or auto_path.
 package require Tk
@@ -104,8 +104,8 @@ for {set i 0} {$i < 600} {incr i} {
 .view create light {-1 0.4 0.2} -horizon 1 -diffuse {0.25 0.3 0.45} -specular {0 0 0} \
     -tags lights
 
-# The overlay: a panel with the frame time and the item under the mouse.
-.view create 2dpolygon {8 8 300 8 300 58 8 58} -color {0 0 0 0.55} -tags hud -layer 1
+# The overlay: a panel with the frame time and what lies under the mouse.
+.view create 2dpolygon {8 8 470 8 470 58 8 58} -color {0 0 0 0.55} -tags hud -layer 1
 set frameText [.view create text {16 16} -anchor nw -color white -font {Helvetica 11} \
     -text "frame: -" -tags hud -layer 2]
 set underText [.view create text {16 36} -anchor nw -color {1 0.9 0.5} -font {Helvetica 11} \
@@ -130,56 +130,58 @@ proc timedRedraw {} {
     .view itemconfigure $frameText -text [format "frame: %.1f ms" [expr {$us / 1000.0}]]
 }
 
-# Follows the camera: relabels the axes after every change.
-set lastCamera {}
-proc followCamera {} {
-    global lastCamera
-    set camera [list [.view cget -cameralocation] [.view cget -cameracenter] \
-        [.view cget -cameraup] [winfo width .view] [winfo height .view]]
-    if {$camera ne $lastCamera} {
-        set lastCamera $camera
-        placeLabels
-        timedRedraw
-    }
-    after 40 followCamera
+# The labels follow the camera and the window's size.
+bind .view <<CameraChanged>> {placeLabels; timedRedraw}
+bind .view <Configure> {+placeLabels}
+
+# What the pick at a window point found: the item, the part hit and the world point.
+proc describe {x y} {
+    set hit [.view pick $x $y]
+    if {$hit eq ""} { return nothing }
+    set id [dict get $hit id]
+    set type [.view type $id]
+    set tags [lsearch -all -inline -not -regexp [.view gettags $id] {^(solid|current)$}]
+    set part [dict get {polygon face line segment point point} $type]
+    return [format "%s %d (%s), %s %d at %s" $type $id $tags $part [dict get $hit part] \
+        [lmap v [dict get $hit point] {format %.2f $v}]]
+}
+proc showUnder {text} {
+    .view itemconfigure $::underText -text "under the mouse: $text"
 }
 
-# The first item under a window point that is part of the scene, or "".
-proc itemAt {x y} {
-    foreach id [.view find "viewport($x,$y) && !hud"] {
-        return $id
-    }
-    return ""
+# The scene's items (not the panel) report themselves while they are the current item.
+foreach tag {solid axes cloud} {
+    .view bind $tag <Enter> {showUnder [describe %x %y]}
+    .view bind $tag <Motion> {showUnder [describe %x %y]}
+    .view bind $tag <Leave> {showUnder nothing}
 }
 
-proc describe {id} {
-    if {$id eq ""} { return nothing }
-    set tags [lsearch -all -inline -not [.view gettags $id] solid]
-    return "[.view type $id] $id ($tags)"
-}
-
-bind .view <Motion> {+
-    .view itemconfigure $underText -text "under the mouse: [describe [itemAt %x %y]]"
-}
-
-# Clicking (without dragging) highlights the picked item, and the next click restores it.
+# Clicking an item (without dragging) highlights it; the next click restores it.
 set highlight {}
-bind .view <ButtonPress-1> {+ set pressAt [list %x %y]}
-bind .view <ButtonRelease-1> {+
-    if {[list %x %y] eq $pressAt} { pick [itemAt %x %y] }
-}
-proc pick {id} {
-    global highlight
-    if {$highlight ne ""} {
-        lassign $highlight old option value
-        catch {.view itemconfigure $old $option $value}
-        set highlight {}
+set pressAt {}
+bind .view <ButtonPress-1> {+set pressAt [list %x %y]}
+foreach tag {solid axes cloud} {
+    .view bind $tag <ButtonRelease-1> {
+        if {[list %x %y] eq $pressAt} { highlight [.view find current] }
     }
+}
+bind .view <ButtonRelease-1> {+
+    if {[list %x %y] eq $pressAt && [.view find {current && (solid || axes || cloud)}] eq ""} {
+        highlight {}
+    }
+}
+proc highlight {id} {
+    global highlight
+    foreach {old option value} $highlight {
+        catch {.view itemconfigure $old $option $value}
+    }
+    set highlight {}
     if {$id eq ""} return
-    set option [expr {[.view type $id] eq "polygon" ? "-diffuse" : "-color"}]
-    set highlight [list $id $option [.view itemcget $id $option]]
-    .view itemconfigure $id $option {1 1 0.2 1}
-    if {$option eq "-diffuse"} { .view itemconfigure $id -color {1 1 0.2} }
+    set options [expr {[.view type $id] eq "polygon" ? {-diffuse -color} : {-color}}]
+    foreach option $options {
+        lappend highlight $id $option [.view itemcget $id $option]
+        .view itemconfigure $id $option {1 1 0.2 1}
+    }
 }
 
 proc toggleOutline {} {
@@ -210,4 +212,3 @@ if {$headless} {
     puts "Voxlane [package present Voxlane]: rendered the demo scene to [savePicture $pngFile]"
     exit 0
 }
-followCamera

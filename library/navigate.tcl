@@ -2,14 +2,20 @@
 #
 #   Mouse navigation for voxlane widgets:
 #
-#     voxlane::navigate pathName ?-speed degrees? ?-zoom factor?
+#     voxlane::navigate pathName ?-speed degrees? ?-zoom factor? ?-style trackball|turntable?
+#         ?-up {x y z}?
 #     voxlane::navigate pathName -remove
 #
 #   Dragging with button 1 orbits the camera about its centre (-speed degrees per pixel,
 #   default 0.5); shift-dragging or dragging with button 2 pans it across the view; the
 #   wheel moves the eye towards the centre or away from it (by -zoom per step, default 0.9);
-#   a double-click or the key "r" looks at all items. Everything goes through the widget's
-#   transform -camera subcommand. The bindings live on the bind tag VoxlaneNavigate, which
+#   a double-click or the key "r" looks at all items. The orbit is a trackball by default:
+#   the eye turns about the screen's axes. With -style turntable the up axis (-up, by
+#   default the camera's -cameraup at the call) stays up on the screen: horizontal drags
+#   turn the eye about that axis through the centre, vertical drags tilt it towards the
+#   axis or away, stopping a degree short of either pole. The trackball, the pans and the
+#   wheel go through the widget's transform -camera subcommand; the turntable sets
+#   -cameralocation and -cameraup. The bindings live on the bind tag VoxlaneNavigate, which
 #   is added to the widget's bind tags, so they leave the application's own bindings alone
 #   and -remove takes them away again.
 
@@ -31,6 +37,8 @@ proc ::voxlane::navigate {w args} {
     }
     set speed 0.5
     set zoom 0.9
+    set style trackball
+    set up [$w cget -cameraup]
     if {[llength $args] % 2} {
         return -code error "value for \"[lindex $args end]\" missing"
     }
@@ -42,13 +50,33 @@ proc ::voxlane::navigate {w args} {
                 }
                 set [string range $option 1 end] $value
             }
+            -style {
+                if {$value ni {trackball turntable}} {
+                    return -code error "bad style \"$value\": must be trackball or turntable"
+                }
+                set style $value
+            }
+            -up {
+                if {[nav::direction $value] eq ""} {
+                    return -code error \
+                        "expected a direction of three numbers for -up but got \"$value\""
+                }
+                set up $value
+            }
             default {
-                return -code error "bad option \"$option\": must be -speed, -zoom or -remove"
+                return -code error \
+                    "bad option \"$option\": must be -speed, -zoom, -style, -up or -remove"
             }
         }
     }
+    set axis [nav::direction $up]
+    if {$style eq "turntable" && $axis eq ""} {
+        return -code error "the camera's up direction \"$up\" is no direction: give -up"
+    }
     set navigate($w,speed) $speed
     set navigate($w,zoom) $zoom
+    set navigate($w,style) $style
+    set navigate($w,up) $axis
     if {"VoxlaneNavigate" ni [bindtags $w]} {
         bindtags $w [linsert [bindtags $w] 1 VoxlaneNavigate]
     }
@@ -83,10 +111,77 @@ namespace eval ::voxlane::nav {
         return $d
     }
 
+    # The unit vector along a list of three finite numbers, or "" for anything else (the
+    # zero vector included).
+    proc direction {v} {
+        if {[catch {llength $v} n] || $n != 3} { return "" }
+        foreach c $v {
+            if {![string is double -strict $c] || $c != $c || abs($c) == Inf} { return "" }
+        }
+        lassign $v x y z
+        set len [expr {sqrt($x*$x + $y*$y + $z*$z)}]
+        if {!($len > 0) || $len == Inf} { return "" }
+        list [expr {$x / $len}] [expr {$y / $len}] [expr {$z / $len}]
+    }
+
+    proc dot {a b} {
+        lassign $a ax ay az
+        lassign $b bx by bz
+        expr {$ax*$bx + $ay*$by + $az*$bz}
+    }
+
+    # a + f * b for vectors a and b.
+    proc addScaled {a f b} {
+        lmap p $a q $b {expr {$p + $f * $q}}
+    }
+
+    proc cross {a b} {
+        lassign $a ax ay az
+        lassign $b bx by bz
+        list [expr {$ay*$bz - $az*$by}] [expr {$az*$bx - $ax*$bz}] [expr {$ax*$by - $ay*$bx}]
+    }
+
+    # Turns the eye about the up axis through the centre by -dx * speed degrees and tilts it
+    # by dy * speed degrees towards the axis (a drag down lifts the eye, as the trackball
+    # does), keeping it at least a degree from either pole; the up axis becomes -cameraup.
+    proc turntable {w dx dy} {
+        variable ::voxlane::navigate
+        set u $navigate($w,up)
+        set s $navigate($w,speed)
+        set centre [$w cget -cameracenter]
+        set v [lmap e [$w cget -cameralocation] c $centre {expr {$e - $c}}]
+        set r [expr {sqrt([dot $v $v])}]
+        if {!($r > 0) || $r == Inf} return
+        # The horizontal direction of the eye; for an eye on the axis, the side opposite the
+        # camera's up direction (where the screen's bottom edge lies).
+        set h [direction [addScaled $v [expr {-[dot $v $u]}] $u]]
+        if {$h eq ""} {
+            set up [$w cget -cameraup]
+            set h [direction [addScaled $up [expr {-[dot $up $u]}] $u]]
+            if {$h eq ""} { set h [direction [cross $u {1 0 0}]] }
+            if {$h eq ""} { set h [direction [cross $u {0 1 0}]] }
+            set h [lmap c $h {expr {-$c}}]
+        }
+        set pi [expr {acos(-1)}]
+        set cosTilt [expr {max(-1.0, min(1.0, [dot $v $u] / $r))}]
+        set tilt [expr {acos($cosTilt) - $dy * $s * $pi / 180}]
+        set pole [expr {$pi / 180}]
+        set tilt [expr {max($pole, min($pi - $pole, $tilt))}]
+        set turn [expr {-$dx * $s * $pi / 180}]
+        # Rodrigues' rotation of h about u; h is perpendicular to u.
+        set h [addScaled [lmap c $h {expr {$c * cos($turn)}}] [expr {sin($turn)}] [cross $u $h]]
+        set v [addScaled [lmap c $u {expr {$c * $r * cos($tilt)}}] [expr {$r * sin($tilt)}] $h]
+        catch {$w configure -cameralocation [addScaled $centre 1.0 $v] -cameraup $u}
+    }
+
     proc orbit {w x y} {
         variable ::voxlane::navigate
         lassign [moved $w $x $y] dx dy
         if {$dx == 0 && $dy == 0} return
+        if {$navigate($w,style) eq "turntable"} {
+            turntable $w $dx $dy
+            return
+        }
         set s $navigate($w,speed)
         $w transform -camera {} [list orbitleft [expr {$dx * $s}] orbitup [expr {$dy * $s}]]
     }

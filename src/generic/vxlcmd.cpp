@@ -45,6 +45,7 @@ void deleteItem(VxlWidget *pCanvas, VxlItem *pItem) {
   Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, pItem->iId);
   assert(pEntry && Tcl_GetHashValue(pEntry) == pItem);
   Tcl_DeleteHashEntry(pEntry);
+  VxlBindItemDeleted(pCanvas, pItem);
   VxlItemDelete(pItem);
 }
 
@@ -103,6 +104,7 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
       return TCL_ERROR;
     }
     int iId = pItem->iId;
+    VxlBindItemReplaced(pCanvas, pItem, pNew);
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);
     Tcl_HashEntry *pEntry = VxlItemEntry(pCanvas, iId);
@@ -205,6 +207,7 @@ int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int ob
     }
   }
   VxlFree(context.apItem);
+  VxlBindCheckCurrent(pCanvas);
   pCanvas->drawListValid = 0;
   VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
   return rc;
@@ -333,14 +336,15 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
  */
 
 const char *const SubCommands[] = {
-    "addtag",  "boundingsphere", "bbox",      "cget",    "configure", "coords",        "create",
-    "delete",  "dtag",           "find",      "gettags", "itemcget",  "itemconfigure", "projection",
-    "segment", "statistics",     "transform", "type",    nullptr};
+    "addtag", "boundingsphere", "bbox",    "bind",       "cget",      "configure", "coords",
+    "create", "delete",         "dtag",    "find",       "gettags",   "itemcget",  "itemconfigure",
+    "pick",   "projection",     "segment", "statistics", "transform", "type",      nullptr};
 
 Tcl_ObjCmdProc *const aFuncs[] = {
     widgetCommandAddtag,        /* addtag */
     VxlWidgetBoundingsphere,    /* boundingsphere */
     VxlWidgetBbox,              /* bbox */
+    VxlWidgetBind,              /* bind */
     VxlWidgetCget,              /* cget */
     VxlWidgetConfigure,         /* configure */
     widgetCommandCoords,        /* coords */
@@ -351,6 +355,7 @@ Tcl_ObjCmdProc *const aFuncs[] = {
     widgetCommandGettags,       /* gettags */
     widgetCommandItemcget,      /* itemcget */
     widgetCommandItemconfigure, /* itemconfigure */
+    VxlWidgetPick,              /* pick */
     VxlWidgetProjection,        /* projection */
     VxlWidgetSegment,           /* segment */
     VxlWidgetStatistics,        /* statistics */

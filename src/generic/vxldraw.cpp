@@ -175,7 +175,9 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   if (eMode == SAVEUNDER_NONE) glFlush();
   if (isPicking) return;
   if (aReadback != nullptr && eMode == SAVEUNDER_NONE) readFrame(width, height, aReadback);
-  if (!isOffscreen) pixmapToWindow(pCanvas);
+  if (isOffscreen) return;
+  pixmapToWindow(pCanvas);
+  VxlBindRedrawn(pCanvas);
 }
 
 /*

@@ -124,6 +124,9 @@ enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
 struct VxlItem;
 struct VxlWidget;
 struct VxlTag;
+struct VxlPickEnv;
+struct VxlPickHit;
+struct VxlBind;
 
 /* Bits of VxlItem.flags. */
 enum {
@@ -184,6 +187,10 @@ struct VxlItemType {
   /* Where window point (x, y) lies along the item; null for types that do not answer. */
   double (*xSegment)(VxlItem *pItem, int x, int y);
   int variant; /* tells apart the types that share one record and its code */
+  /* Whether the item shows under the pick's window point: fills the hit's part, depth,
+   * world point (3-D types) and layer (overlay types) for the part nearest the eye; null
+   * for types that are never hit. */
+  int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit);
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
@@ -248,6 +255,7 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
   int offscreenWidth;            /* while a snapshot draws off-screen: the size of its */
   int offscreenHeight;           /* picture, 0 otherwise, */
   VxlOffscreen *pOffscreen;      /* and the picture, null otherwise */
@@ -512,6 +520,8 @@ void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *p
                       float *pBottom);
 void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                  VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y);
+int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *pPicture,
+                Tk_Anchor anchor, float x, float y, const VxlPickEnv *pEnv);
 void VxlTextPictureFree(VxlTextPicture *pPicture);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
@@ -561,6 +571,76 @@ Tcl_ObjCmdProc VxlWidgetProjection;
  */
 
 Tcl_ObjCmdProc VxlSnapshotCommand;
+
+/* =======================================================================================
+ * vxlpick.cpp: picking by geometry and the pick subcommand. The types' xPick operations
+ * test their items against the window point, its tolerance and the pick ray, and report
+ * the hit.
+ */
+
+struct VxlPickEnv {
+  VxlWidget *pCanvas;
+  double x, y;              /* the window point, pixels from the top-left corner */
+  double closeenough;       /* -closeenough in pixels, never negative */
+  double width, height;     /* the window's size */
+  int hasProjection;        /* 0 when the camera gives no projection: no 3-D item is hit */
+  double m[16];             /* world to device coordinates, row by row */
+  double aNear[3], aFar[3]; /* the world points under (x, y) on the near and far planes */
+};
+
+struct VxlPickHit {
+  VxlItem *pItem;
+  int iPart;        /* face, segment, point or list index; 0 for text */
+  double depth;     /* window depth of the hit, 0 (near plane) to 1; 0 for overlay items */
+  double aPoint[3]; /* world point of the hit on a 3-D item */
+  double layer;     /* an overlay item's -layer */
+  int isOverlay;
+  int iOrder; /* an overlay item's place in the overlay list, 0 for the newest */
+};
+
+/* The clip coordinates (x, y, z, w) of a world point: device coordinates times w. */
+inline void VxlPickClip(const VxlPickEnv *pEnv, const VxlVertex &v, double aClip[4]) {
+  const double *m = pEnv->m;
+  for (int r = 0; r < 4; r++) {
+    aClip[r] = m[4 * r] * v.x + m[4 * r + 1] * v.y + m[4 * r + 2] * v.z + m[4 * r + 3];
+  }
+}
+
+/* The window position (pixels from the top-left) of clip coordinates with w > 0. */
+inline void VxlPickWindow(const VxlPickEnv *pEnv, const double aClip[4], double *pX, double *pY) {
+  double f = 0.5 / aClip[3];
+  *pX = (aClip[0] * f + 0.5) * pEnv->width;
+  *pY = (aClip[1] * f + 0.5) * pEnv->height;
+}
+
+int VxlPickInDepth(const double aClip[4]);
+double VxlPickClipDepth(const double aClip[4]);
+double VxlPickDistance2d(double x, double y, double ax, double ay, double bx, double by,
+                         double *pT);
+int VxlPickSegment(const VxlPickEnv *pEnv, const double aA[4], const double aB[4], double fReach,
+                   double *pS, double *pDepth);
+int VxlPickFace(const VxlPickEnv *pEnv, const VxlVertex *aVertex, const int *aIdx, int n,
+                double aPoint[3], double *pDepth);
+int VxlPickInside2d(double x, double y, const VxlVertex *aV, int n);
+int VxlPickNearest(VxlWidget *pCanvas, double x, double y, VxlPickHit *pHit);
+int VxlPickAll(VxlWidget *pCanvas, double x, double y, VxlPickHit **paHit);
+Tcl_ObjCmdProc VxlWidgetPick;
+
+/* =======================================================================================
+ * vxlbind.cpp: item bindings, the current item and <<CameraChanged>>. The widget core calls
+ * the hooks at creation and destruction, after every full redraw, and when an item is
+ * deleted, replaced by coords or configured.
+ */
+
+void VxlBindInit(VxlWidget *pCanvas);
+void VxlBindDestroy(VxlWidget *pCanvas);
+void VxlBindRedrawn(VxlWidget *pCanvas);
+void VxlBindItemDeleted(VxlWidget *pCanvas, VxlItem *pItem);
+void VxlBindItemReplaced(VxlWidget *pCanvas, VxlItem *pOld, VxlItem *pNew);
+void VxlBindCheckCurrent(VxlWidget *pCanvas);
+VxlItem *VxlBindCurrent(VxlWidget *pCanvas);
+int VxlBindPickCount(VxlWidget *pCanvas);
+Tcl_ObjCmdProc VxlWidgetBind;
 
 /* =======================================================================================
  * src/unix/vxlunixgl.cpp: native windows and GL contexts.

@@ -208,6 +208,31 @@ void labelDrawCallback(VxlItem *pItem, ClientData clientData) {
               y + static_cast<float>(p->offset.dy));
 }
 
+/*
+ * labelPick --
+ *   Whether the pick point lies in the label's box where it is drawn: its point must lie
+ *   in the view volume, in front of the eye, and not be hidden by the scene (as the last
+ *   drawing judged it, for -occlude).
+ */
+int labelPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlLabelItem *p = reinterpret_cast<VxlLabelItem *>(pItem);
+  if (!pEnv->hasProjection || (p->occlude && p->isOccluded)) return 0;
+  double aClip[4];
+  VxlPickClip(pEnv, p->position, aClip);
+  double x = aClip[0], y = aClip[1], z = aClip[2], w = aClip[3];
+  if (!(w > 0.0) || !(x >= -w && x <= w && y >= -w && y <= w && z >= -w && z <= w)) return 0;
+  double xWindow, yWindow;
+  VxlPickWindow(pEnv, aClip, &xWindow, &yWindow);
+  VxlTextLook look = {&p->color, p->font, p->text, p->justify};
+  if (!VxlTextPick(pItem, look, &p->picture, p->anchor, static_cast<float>(xWindow + p->offset.dx),
+                   static_cast<float>(yWindow + p->offset.dy), pEnv)) {
+    return 0;
+  }
+  pHit->iPart = 0;
+  pHit->layer = p->layer;
+  return 1;
+}
+
 void labelDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlItemDrawCallback(pCanvas, labelDrawCallback, pItem, pCanvas,
                       static_cast<float>(reinterpret_cast<VxlLabelItem *>(pItem)->layer));
@@ -225,6 +250,7 @@ const VxlItemType labelType = {
     nullptr,      /* xCoords */
     nullptr,      /* xSegment */
     0,            /* variant */
+    labelPick,    /* xPick */
 };
 
 } /* namespace */

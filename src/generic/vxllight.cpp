@@ -124,6 +124,7 @@ const VxlItemType lightType = {
     nullptr,     /* xCoords */
     nullptr,     /* xSegment */
     0,           /* variant */
+    nullptr,     /* xPick */
 };
 
 } /* namespace */

@@ -211,6 +211,74 @@ double lineSegment(VxlItem *pItem, int x, int y) {
   return result;
 }
 
+/* How far from the pick point a line or point is hit: half its width plus -closeenough. */
+double pickReach(const VxlLineItem *pLine, const VxlPickEnv *pEnv) {
+  double half = std::isfinite(pLine->width) && pLine->width > 0.0 ? pLine->width * 0.5 : 0.0;
+  return half + pEnv->closeenough;
+}
+
+/*
+ * linePick --
+ *   The segment nearest the eye among those that pass within the reach of the pick point
+ *   on the screen; segments are counted over all polylines of the item in order.
+ */
+int linePick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  if (!pEnv->hasProjection) return 0;
+  double reach = pickReach(pLine, pEnv);
+  int isHit = 0, iSegment = 0, iFirst = 0;
+  for (int i = 0; i < pLine->nLine; i++) {
+    int iEnd = pLine->aFinalVertex[i];
+    double aA[4], aB[4];
+    VxlPickClip(pEnv, pItem->aVertex[iFirst], aB);
+    for (int k = iFirst; k + 1 < iEnd; k++, iSegment++) {
+      memcpy(aA, aB, sizeof(aA));
+      VxlPickClip(pEnv, pItem->aVertex[k + 1], aB);
+      double s, depth;
+      if (!VxlPickSegment(pEnv, aA, aB, reach, &s, &depth)) continue;
+      if (isHit && depth >= pHit->depth) continue;
+      isHit = 1;
+      pHit->iPart = iSegment;
+      pHit->depth = depth;
+      const VxlVertex &a = pItem->aVertex[k], &b = pItem->aVertex[k + 1];
+      pHit->aPoint[0] = a.x + s * (static_cast<double>(b.x) - a.x);
+      pHit->aPoint[1] = a.y + s * (static_cast<double>(b.y) - a.y);
+      pHit->aPoint[2] = a.z + s * (static_cast<double>(b.z) - a.z);
+    }
+    iFirst = iEnd;
+  }
+  return isHit;
+}
+
+/*
+ * pointPick --
+ *   The point nearest the eye among those between the near and the far plane whose square
+ *   (the drawn one, widened by -closeenough) holds the pick point; points are counted over
+ *   all lists of the item in order.
+ */
+int pointPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  if (!pEnv->hasProjection) return 0;
+  double reach = pickReach(pLine, pEnv);
+  int isHit = 0;
+  for (int k = 0; k < pItem->nVertex; k++) {
+    double c[4], x, y;
+    VxlPickClip(pEnv, pItem->aVertex[k], c);
+    if (!VxlPickInDepth(c)) continue;
+    VxlPickWindow(pEnv, c, &x, &y);
+    if (!(fabs(x - pEnv->x) <= reach && fabs(y - pEnv->y) <= reach)) continue;
+    double depth = VxlPickClipDepth(c);
+    if (isHit && depth >= pHit->depth) continue;
+    isHit = 1;
+    pHit->iPart = k;
+    pHit->depth = depth;
+    pHit->aPoint[0] = pItem->aVertex[k].x;
+    pHit->aPoint[1] = pItem->aVertex[k].y;
+    pHit->aPoint[2] = pItem->aVertex[k].z;
+  }
+  return isHit;
+}
+
 const VxlItemType lineType = {
     "line",          /* zName */
     nullptr,         /* xOverlay */
@@ -223,6 +291,7 @@ const VxlItemType lineType = {
     lineCoords,      /* xCoords */
     lineSegment,     /* xSegment */
     2,               /* variant */
+    linePick,        /* xPick */
 };
 
 const VxlItemType pointType = {
@@ -237,6 +306,7 @@ const VxlItemType pointType = {
     lineCoords,       /* xCoords */
     nullptr,          /* xSegment */
     1,                /* variant */
+    pointPick,        /* xPick */
 };
 
 } /* namespace */

@@ -110,6 +110,7 @@ void widgetCommandDeleted(ClientData clientData) {
  */
 void destroyWidget(VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
+  VxlBindDestroy(pCanvas);
   if (pCanvas->widgetCmd != nullptr) {
     Tcl_DeleteCommandFromToken(pCanvas->interp, pCanvas->widgetCmd);
   }
@@ -287,6 +288,7 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   pCanvas->classProcs = pProcs;
   Tk_SetClassProcs(tkwin, pProcs, pCanvas);
   Tk_CreateEventHandler(tkwin, ExposureMask | StructureNotifyMask, widgetExpose, pCanvas);
+  VxlBindInit(pCanvas);
 
   if (VxlWidgetConfigure(pCanvas, interp, objc, objv) != TCL_OK) return TCL_ERROR;
   Tcl_SetObjResult(interp, objv[1]);

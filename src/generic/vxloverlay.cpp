@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +216,42 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_SetListObj(pResult, p->nList, apList);
 }
 
+/*
+ * twoDPick --
+ *   Whether the pick point lies on the item, in window pixels: within half the width plus
+ *   -closeenough of a polyline, inside a polygon (even-odd) or within -closeenough of its
+ *   outline. The part is the index of the list hit that is drawn last (the highest).
+ */
+int twoDPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
+  int isLine = pItem->pType->variant == 1;
+  double half = isLine && std::isfinite(p->width) && p->width > 0.0 ? p->width * 0.5 : 0.0;
+  double reach = half + pEnv->closeenough;
+  double x = pEnv->x, y = pEnv->y;
+  int iHit = -1;
+  const VxlVertex *pV = pItem->aVertex;
+  for (int i = 0; i < p->nList; pV += p->aCount[i], i++) {
+    int n = p->aCount[i];
+    if (!isLine && VxlPickInside2d(x, y, pV, n)) {
+      iHit = i;
+      continue;
+    }
+    int nEdge = isLine ? n - 1 : n;
+    for (int k = 0; k < nEdge; k++) {
+      const VxlVertex &a = pV[k], &b = pV[(k + 1) % n];
+      double t;
+      if (VxlPickDistance2d(x, y, a.x, a.y, b.x, b.y, &t) <= reach) {
+        iHit = i;
+        break;
+      }
+    }
+  }
+  if (iHit < 0) return 0;
+  pHit->iPart = iHit;
+  pHit->layer = p->layer;
+  return 1;
+}
+
 const VxlItemType twoDLineType = {
     "2dline",    /* zName */
     twoDOverlay, /* xOverlay */
@@ -227,6 +264,7 @@ const VxlItemType twoDLineType = {
     twoDCoords,  /* xCoords */
     nullptr,     /* xSegment */
     1,           /* variant */
+    twoDPick,    /* xPick */
 };
 
 const VxlItemType twoDPolygonType = {
@@ -241,6 +279,7 @@ const VxlItemType twoDPolygonType = {
     twoDCoords,    /* xCoords */
     nullptr,       /* xSegment */
     2,             /* variant */
+    twoDPick,      /* xPick */
 };
 
 } /* namespace */

@@ -397,6 +397,79 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
   aCount[1] += p->nFace;
 }
 
+/*
+ * polygonPick --
+ *   The face nearest the eye under the pick point: a solid face where the pick ray meets
+ *   it or within -closeenough pixels of its outline, an outlined face within half a pixel
+ *   plus -closeenough of its edges. Each vertex is projected once and given the sides of
+ *   the reach around the pick point that it lies beyond; a face whose corners all lie
+ *   beyond one and the same side (and in front of the eye) is passed over.
+ */
+int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (!pEnv->hasProjection) return 0;
+  int nVertex = pItem->nVertex;
+  /* Per vertex: the clip coordinates x y z w; then per vertex its side bits. */
+  constexpr int LOCAL = 64;
+  double aLocal[LOCAL * 4];
+  unsigned char aLocalSide[LOCAL];
+  VxlAllocGuard block(nullptr);
+  double *aClip = aLocal;
+  unsigned char *aSide = aLocalSide;
+  if (nVertex > LOCAL) {
+    block.z = VxlAlloc(nVertex * static_cast<int>(4 * sizeof(double) + 1));
+    aClip = static_cast<double *>(block.z);
+    aSide = reinterpret_cast<unsigned char *>(aClip + 4 * nVertex);
+  }
+  int isSolid = p->style == POLYGON_SOLID;
+  double reach = pEnv->closeenough + (isSolid ? 0.0 : 0.5);
+  double x = pEnv->x, y = pEnv->y;
+  for (int v = 0; v < nVertex; v++) {
+    double *c = &aClip[4 * v];
+    VxlPickClip(pEnv, pItem->aVertex[v], c);
+    aSide[v] = 0;
+    if (!(c[3] > 0.0)) continue;
+    double wx, wy;
+    VxlPickWindow(pEnv, c, &wx, &wy);
+    aSide[v] = static_cast<unsigned char>((wx < x - reach) | (wx > x + reach) << 1 |
+                                          (wy < y - reach) << 2 | (wy > y + reach) << 3);
+  }
+  int isHit = 0;
+  int r = 0;
+  for (int f = 0; f < p->nFace; r = p->aFinalVertex[f], f++) {
+    const int *aIdx = &p->aIdx[r];
+    int n = p->aFinalVertex[f] - r;
+    unsigned int common = 0xf;
+    for (int k = 0; k < n && common != 0; k++) common &= aSide[aIdx[k]];
+    if (common != 0) continue;
+    double aPoint[3], depth;
+    if (isSolid && VxlPickFace(pEnv, pItem->aVertex, aIdx, n, aPoint, &depth)) {
+      if (!isHit || depth < pHit->depth) {
+        isHit = 1;
+        pHit->iPart = f;
+        pHit->depth = depth;
+        memcpy(pHit->aPoint, aPoint, sizeof(aPoint));
+      }
+      continue;
+    }
+    if (!(reach > 0.0)) continue;
+    for (int k = 0; k < n; k++) {
+      int a = aIdx[k], b = aIdx[(k + 1) % n];
+      double s;
+      if (!VxlPickSegment(pEnv, &aClip[4 * a], &aClip[4 * b], reach, &s, &depth)) continue;
+      if (isHit && depth >= pHit->depth) continue;
+      isHit = 1;
+      pHit->iPart = f;
+      pHit->depth = depth;
+      const VxlVertex &va = pItem->aVertex[a], &vb = pItem->aVertex[b];
+      pHit->aPoint[0] = va.x + s * (static_cast<double>(vb.x) - va.x);
+      pHit->aPoint[1] = va.y + s * (static_cast<double>(vb.y) - va.y);
+      pHit->aPoint[2] = va.z + s * (static_cast<double>(vb.z) - va.z);
+    }
+  }
+  return isHit;
+}
+
 const VxlItemType polygonType = {
     "polygon",          /* zName */
     nullptr,            /* xOverlay */
@@ -409,6 +482,7 @@ const VxlItemType polygonType = {
     polygonCoords,      /* xCoords */
     nullptr,            /* xSegment */
     0,                  /* variant */
+    polygonPick,        /* xPick */
 };
 
 } /* namespace */

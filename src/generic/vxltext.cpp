@@ -223,6 +223,18 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
                       static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
 }
 
+/* Whether the pick point lies in the text's box as it is drawn (VxlTextPick). */
+int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  if (!VxlTextPick(pItem, textLook(p), &p->picture, p->anchor, p->position.x, p->position.y,
+                   pEnv)) {
+    return 0;
+  }
+  pHit->iPart = 0;
+  pHit->layer = p->layer;
+  return 1;
+}
+
 const VxlItemType textType = {
     "2dtext",    /* zName */
     textOverlay, /* xOverlay */
@@ -235,6 +247,7 @@ const VxlItemType textType = {
     textCoords,  /* xCoords */
     nullptr,     /* xSegment */
     0,           /* variant */
+    textPick,    /* xPick */
 };
 
 } /* namespace */
@@ -296,6 +309,26 @@ void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   } else {
     textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, x, y);
   }
+}
+
+/*
+ * VxlTextPick --
+ *   Whether the pick point lies in the box of a text item's text (all its lines, placed by
+ *   the anchor at window pixel (x, y) as it is drawn), widened by -closeenough. Empty text
+ *   shows nothing and is never hit. The box's size comes from the cached picture while it
+ *   is valid, else from laying the text out.
+ */
+int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *pPicture,
+                Tk_Anchor anchor, float x, float y, const VxlPickEnv *pEnv) {
+  if (look.font == nullptr || look.zText == nullptr) return 0;
+  int w = pPicture->width, h = pPicture->height;
+  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) Tk_FreeTextLayout(layoutText(look, &w, &h));
+  if (w <= 0 || h <= 0) return 0;
+  float left, bottom;
+  VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
+  double ce = pEnv->closeenough;
+  return pEnv->x >= left - ce && pEnv->x <= left + w + ce && pEnv->y >= bottom - h - ce &&
+         pEnv->y <= bottom + ce;
 }
 
 /* Releases the cached bitmaps of a text picture. */

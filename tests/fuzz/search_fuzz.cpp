@@ -21,7 +21,7 @@ int vxlFuzzInitStubs(Tcl_Interp *interp);
 namespace {
 
 const VxlItemType fuzzType = {"polygon", nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr,   nullptr, nullptr, nullptr, 0};
+                              nullptr,   nullptr, nullptr, nullptr, 0,       nullptr};
 
 struct Fixture {
   Tcl_Interp *interp;

@@ -45,7 +45,7 @@ VxlItem *texCreate(VxlWidget *, Tcl_Obj *) {
 }
 
 const VxlItemType texType = {"textest", nullptr, texCreate, nullptr, nullptr, nullptr,
-                             texTable,  nullptr, nullptr,   nullptr, 0};
+                             texTable,  nullptr, nullptr,   nullptr, 0,       nullptr};
 
 class TextureTest : public ::testing::Test {
  protected:

@@ -1,0 +1,59 @@
+# The cost of picking on one polygon item of 100,352 triangles (the mesh of the bench
+# target: a 224 x 224 grid of quads, each split in two, gently curved) in an 800x600
+# widget, against one full redraw of it: pick at a point on the mesh and beside it, pick
+# -all, the pick that a motion event runs for the current item (with the event's delivery
+# to an item binding), and for comparison the viewport() search's selection render.
+#
+#   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/pick_bench.tcl
+package require Tk
+package require Voxlane
+
+source [file join [file dirname [info script]] benchlib.tcl]
+
+wm geometry . +0+0
+voxlane .w -width 800 -height 600 -background {0.1 0.2 0.3} -cameralocation {0 0 3}
+pack .w
+update
+
+set grid 224
+proc meshPoint {i j} {
+    global grid
+    list [expr {-1.0 + 2.0 * $i / $grid}] [expr {-1.0 + 2.0 * $j / $grid}] \
+        [expr {0.1 * sin($i * 0.05) * cos($j * 0.05)}]
+}
+set faces {}
+for {set j 0} {$j < $grid} {incr j} {
+    for {set i 0} {$i < $grid} {incr i} {
+        set a [meshPoint $i $j]
+        set b [meshPoint [expr {$i + 1}] $j]
+        set c [meshPoint [expr {$i + 1}] [expr {$j + 1}]]
+        set d [meshPoint $i [expr {$j + 1}]]
+        lappend faces [concat $a $b $c] [concat $a $c $d]
+    }
+}
+set mesh [.w create polygon $faces -tags mesh]
+unset faces
+update
+set nFace [lindex [.w statistics mesh] 3]
+
+set n 0
+.w bind mesh <Motion> {incr n}
+event generate .w <Enter> -x 400 -y 300
+
+set redraw [perCall {.w configure -background {0.1 0.2 0.3}; update idletasks}]
+set hit [perCall {.w pick 400 300}]
+set miss [perCall {.w pick 20 20}]
+set all [perCall {.w pick 400 300 -all}]
+set x 400
+set motion [perCall {event generate .w <Motion> -x [incr x] -y 300; if {$x > 420} {set x 400}}]
+set viewport [perCall {.w find viewport(400,300)}]
+
+puts [format "one polygon item of %d faces, 800x600: full redraw %.0f us" $nFace $redraw]
+puts [format "%-40s %12s %12s" "" "us" "redraws"]
+foreach {label us} [list "pick on the mesh" $hit "pick beside the mesh" $miss \
+        "pick -all on the mesh" $all "motion event (current item, binding)" $motion \
+        "find viewport(x,y) (selection render)" $viewport] {
+    puts [format "%-40s %12.0f %12.3f" $label $us [expr {$us / $redraw}]]
+}
+puts "motion bindings run: $n"
+exit
