@@ -146,39 +146,14 @@ proc updateHelp {} {
     .view itemconfigure $help -text $lines
 }
 
-# The world point where the ray through window point (x, y) first meets the surface, as
-# {x y f}, or "" when it misses: stepped along the ray, then halved down to the crossing.
+# The surface point under window point (x, y) as {x y f}, or "" where the surface is not
+# under it: the nearest surface face that pick reports there.
 proc surfaceAt {wx wy} {
-    global range
-    if {[catch {.view projection $wx $wy} p]} { return "" }
-    set eye [.view cget -cameralocation]
-    set centre [.view cget -cameracenter]
-    if {![catch {.view cget -projection} proj] && $proj eq "orthographic"} {
-        set dir [lmap a $centre b $eye {expr {$a - $b}}]
-        set start [lmap a $p d $dir {expr {$a - 2.0 * $d}}]
-    } else {
-        set dir [lmap a $p b $eye {expr {$a - $b}}]
-        set start $eye
-    }
-    lassign $dir dx dy dz
-    set len [expr {sqrt($dx * $dx + $dy * $dy + $dz * $dz)}]
-    set dir [lmap d $dir {expr {$d / $len}}]
-    set above {}
-    for {set t 0.0} {$t < 20.0} {set t [expr {$t + 0.02}]} {
-        lassign [lmap s $start d $dir {expr {$s + $t * $d}}] x h y
-        if {abs($x) > $range || abs($y) > $range} { set above {}; continue }
-        set isAbove [expr {$h > [f $x $y]}]
-        if {$above eq "1" && !$isAbove} {
-            set t0 [expr {$t - 0.02}]
-            set t1 $t
-            for {set k 0} {$k < 20} {incr k} {
-                set tm [expr {($t0 + $t1) / 2}]
-                lassign [lmap s $start d $dir {expr {$s + $tm * $d}}] x h y
-                if {$h > [f $x $y]} { set t0 $tm } else { set t1 $tm }
-            }
+    foreach hit [.view pick $wx $wy -all] {
+        if {"surface" in [.view gettags [dict get $hit id]]} {
+            lassign [dict get $hit point] x h y
             return [list $x $y [f $x $y]]
         }
-        set above $isAbove
     }
     return ""
 }
