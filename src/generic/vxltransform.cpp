@@ -162,13 +162,13 @@ void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
 
 /*
  * VxlTransformProjection --
- *   The camera's world-to-device projection for the picture's size (the window's, or an
- *   off-screen snapshot's while one draws, VxlPictureSize): a perspective
+ *   The camera's world-to-device projection for the window's current size: a perspective
  *   frustum whose near and far planes lie at 1/30 and 30 times the eye-to-centre distance,
  *   after the viewing rotation and the move of the eye to the origin. Null when the window
  *   has width 0; otherwise the caller releases it with VxlTransformDelete.
  */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
+  /* The window's size, or an off-screen snapshot's while one draws. */
   int width, height;
   VxlPictureSize(pCanvas, &width, &height);
   if (width == 0) return nullptr;
