@@ -160,6 +160,7 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     return TCL_ERROR;
   }
   if (width <= 0 || height <= 0 || width > INT_MAX / 4 / height) {
+    /* Tk never gives a window, nor asks for one, of less than a pixel a side. */
     Tcl_SetObjResult(
         interp, Tcl_ObjPrintf("voxlane widget \"%s\" cannot be drawn at %dx%d: %s", zPath, width,
                               height, "the picture would be too large to hold"));
