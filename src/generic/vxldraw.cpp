@@ -41,7 +41,7 @@ void readFrame(int width, int height, unsigned char *aRgba) {
  */
 void frameToPixmap(VxlWidget *pCanvas) {
   int width = pCanvas->pixmapwidth, height = pCanvas->pixmapheight;
-  VxlAllocGuard frame(VxlAlloc(width * height * 4));
+  VxlAllocGuard frame(VxlAlloc(VxlPictureBytes(width, height, 4)));
   unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
   readFrame(width, height, aRgba);
   VxlpRgbaToPixmap(pCanvas->tkwin, pCanvas->pixmap, aRgba, width, height);
@@ -50,19 +50,28 @@ void frameToPixmap(VxlWidget *pCanvas) {
 /*
  * ensurePixmap --
  *   Makes the saveunder pixmap of the window's current size, replacing one made for another
- *   size. Returns 0 when there is none (Tk gave none, or the window has no area).
+ *   size. Returns 0 when there is none: the window has no area, its frame would not fit in
+ *   one block, or the server cannot make the pixmap. The redraw then draws without one.
  */
 int ensurePixmap(VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
+  Display *display = Tk_Display(tkwin);
   int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
   if (pCanvas->pixmap != None &&
       (pCanvas->pixmapwidth != width || pCanvas->pixmapheight != height)) {
-    VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
+    VxlFreePixmap(display, pCanvas->pixmap);
     pCanvas->pixmap = None;
   }
-  if (pCanvas->pixmap == None && width > 0 && height > 0) {
-    pCanvas->pixmap =
-        VxlGetPixmap(Tk_Display(tkwin), Tk_WindowId(tkwin), width, height, Tk_Depth(tkwin));
+  if (pCanvas->pixmap == None && width > 0 && height > 0 &&
+      VxlPictureBytes(width, height, 4) >= 0) {
+    VxlXTrap trap(display);
+    Pixmap pixmap = VxlGetPixmap(display, Tk_WindowId(tkwin), width, height, Tk_Depth(tkwin));
+    if (trap.isFailed()) {
+      VxlFreePixmap(display, pixmap);
+      XSync(display, False);
+      pixmap = None;
+    }
+    pCanvas->pixmap = pixmap;
     pCanvas->pixmapwidth = width;
     pCanvas->pixmapheight = height;
   }
@@ -128,7 +137,8 @@ void drawItems3d(VxlWidget *pCanvas) {
  *   The full redraw into the current context. When aReadback is given (a snapshot), the
  *   finished frame is also read into it as top-down RGBA rows before it is presented. While
  *   an off-screen snapshot draws (offscreenWidth set), the picture has its size, also for
- *   an unmapped window, the overlay is drawn with OpenGL, and nothing is presented.
+ *   an unmapped window, the overlay is drawn with OpenGL, and nothing is presented. X
+ *   errors of the redraw's requests are caught.
  */
 void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   Tk_Window tkwin = pCanvas->tkwin;
@@ -139,6 +149,8 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   if (!isOffscreen && !Tk_IsMapped(tkwin)) return;
   int isPicking = pCanvas->isPicking;
   int eMode = drawingMode(pCanvas);
+  /* A request of the package that the server refuses spoils at most this picture. */
+  VxlXTrap trap(Tk_Display(tkwin));
   if (!isPicking) {
     if (!isOffscreen) {
       pCanvas->nFullRedraw++;
@@ -185,11 +197,12 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
  *   Serves the pending request now: in the pixmap modes an exposure is served by a copy
  *   of the pixmap, every other request by a full redraw (which, in those modes, first
  *   makes the pixmap for the window's current size). The state returns to STATE_NONE
- *   whether or not anything could be drawn.
+ *   whether or not anything could be drawn. X errors of its requests are caught.
  */
 void VxlDrawServe(VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
   Tk_MakeWindowExist(tkwin);
+  VxlXTrap trap(Tk_Display(tkwin));
   int eMode = pCanvas->options.saveunder;
   int isCurrentPixmap = pCanvas->pixmap != None && pCanvas->pixmapwidth == Tk_Width(tkwin) &&
                         pCanvas->pixmapheight == Tk_Height(tkwin);

@@ -279,6 +279,32 @@ inline void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) 
 }
 
 /* =======================================================================================
+ * vxllimit.cpp: checked picture sizes and trapped X errors.
+ */
+
+/* The largest block the guarded allocator hands out: an int count, with room left for the
+ * guards around it. */
+enum { VXL_MAX_BLOCK = 2147483647 - 64 };
+
+int VxlPictureBytes(int width, int height, int nPixelBytes);
+
+/*
+ * While a VxlXTrap lives, X errors of the requests made on its display are caught rather
+ * than ending the process (Tk's default for an error nobody handles). isFailed() syncs with
+ * the server and tells whether any request since the trap was made has failed.
+ */
+struct VxlXTrap {
+  Display *display;
+  Tk_ErrorHandler handler;
+  unsigned long nStart;
+  explicit VxlXTrap(Display *pDisplay);
+  ~VxlXTrap();
+  int isFailed();
+  VxlXTrap(const VxlXTrap &) = delete;
+  VxlXTrap &operator=(const VxlXTrap &) = delete;
+};
+
+/* =======================================================================================
  * vxltransform.cpp: vectors, transforms, projections, the transform language and
  * ::voxlane::transform.
  */
@@ -497,6 +523,11 @@ int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
 void VxlLoadOverlayProjection(VxlWidget *pCanvas);
 void VxlUnloadOverlayProjection();
+/* The one-pixel lines of a wide 2dline's segment that can reach a width x height picture;
+ * vxlOverlayDrawsWholeBand set draws them all instead, the reference for the tests. */
+void VxlOverlayVisibleBand(const VxlVertex &a, const VxlVertex &b, int isAlongX, int width,
+                           int height, int *pLo, int *pHi);
+extern int vxlOverlayDrawsWholeBand;
 
 /*
  * vxltext.cpp: the 2dtext type, its bitmaps, and the text drawing it shares with the label
@@ -512,9 +543,15 @@ struct VxlTextLook {
   Tk_Justify justify;
 };
 struct VxlTextPicture {
-  int width;
-  int height;
-  unsigned char *aBitmap[4]; /* one block from VxlAlloc, addressed by aBitmap[0] */
+  int boxWidth; /* the whole text's box, as measured for the bitmaps */
+  int boxHeight;
+  int isPartial; /* the bitmaps hold only the part of the box inside the window */
+  int bitmapX;   /* the part of the box the bitmaps hold: its top-left corner and size */
+  int bitmapY;
+  int bitmapWidth;
+  int bitmapHeight;
+  unsigned char *aBitmap[4]; /* one block from VxlAlloc addressed by aBitmap[0]; null when
+                              * the text has no pixels to draw */
 };
 void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft,
                       float *pBottom);

@@ -496,10 +496,13 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
 /*
  * VxlItemDelete --
  *   Takes the item off the overlay list, releases its option values and its record. The
- *   caller has removed its tags and its entry in the item table.
+ *   caller has removed its tags and its entry in the item table. The cached draw list is
+ *   dropped at once: a viewport search still running (a delete whose expression matches
+ *   a viewport after its first deletions) draws the scene again and must not walk it.
  */
 void VxlItemDelete(VxlItem *pItem) {
   VxlWidget *pCanvas = pItem->pCanvas;
+  pCanvas->drawListValid = 0;
   if (pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID) VxlItemConfigureCommit(pItem);
   if (pItem->pType->xOverlay != nullptr) {
     VxlOverlay *pNode = pItem->pType->xOverlay(pItem);

@@ -185,26 +185,21 @@ void widgetExpose(ClientData clientData, XEvent *pEvent) {
  * configure and cget.
  */
 
+namespace {
+
 /*
- * VxlWidgetConfigure --
- *   pathName configure ?-option? ?value -option value ...?
+ * configureWidget --
  *   Lists all options, describes one, or sets options from left to right (no rollback:
- *   options set before a failing one stay set). Also serves widget creation, which makes
- *   the option table and applies the defaults on the first call. Setting -width or
- *   -height requests the geometry; setting -saveunder puts the mode back to "none".
- *   Always makes the native window exist afterwards.
+ *   options set before a failing one stay set). At creation (isCreation) the geometry is
+ *   requested whatever the words set. Setting -width or -height requests the geometry;
+ *   setting -saveunder puts the mode back to "none". Always makes the native window exist
+ *   afterwards.
  */
-int VxlWidgetConfigure(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+int configureWidget(VxlWidget *pCanvas, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[],
+                    int isCreation) {
   char *pRecord = reinterpret_cast<char *>(&pCanvas->options);
-  int isGeometry = 0;
+  int isGeometry = isCreation;
   int rc;
-  if (pCanvas->optionTable == nullptr) {
-    pCanvas->optionTable = VxlCreateOptionTable(interp, option_spec);
-    assert(pCanvas->optionTable);
-    Tk_InitOptions(interp, pRecord, pCanvas->optionTable, pCanvas->tkwin);
-    isGeometry = 1;
-  }
   if (objc <= 3) {
     Tcl_Obj *pInfo = Tk_GetOptionInfo(interp, pRecord, pCanvas->optionTable,
                                       objc == 3 ? objv[2] : nullptr, pCanvas->tkwin);
@@ -229,6 +224,26 @@ int VxlWidgetConfigure(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_
   Tk_MakeWindowExist(pCanvas->tkwin);
   ensureContext(pCanvas, 0);
   return rc;
+}
+
+/*
+ * initOptions --
+ *   Makes the widget's option table and gives every option its value from the option
+ *   database, or its default. Returns TCL_ERROR with the message of the first database
+ *   value refused; the options after it are then unset.
+ */
+int initOptions(VxlWidget *pCanvas, Tcl_Interp *interp) {
+  pCanvas->optionTable = VxlCreateOptionTable(interp, option_spec);
+  assert(pCanvas->optionTable);
+  return Tk_InitOptions(interp, reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable,
+                        pCanvas->tkwin);
+}
+
+} /* namespace */
+
+/* pathName configure ?-option? ?value -option value ...? */
+int VxlWidgetConfigure(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  return configureWidget(static_cast<VxlWidget *>(clientData), interp, objc, objv, 0);
 }
 
 /* pathName cget -option */
@@ -256,8 +271,9 @@ namespace {
  *   voxlane pathName ?option value ...?
  *   Makes the widget record, its Tk window of class Voxlane, its widget command, class
  *   procedures and event handler, then configures it (which makes the native window and
- *   the GL context). An option error is returned with the window and command left in
- *   place; a GL set-up failure leaves a blank widget.
+ *   the GL context). A bad value in the option database makes nothing: the window, the
+ *   command and everything else are released. An error in the option words is returned
+ *   with the window and command left in place; a GL set-up failure leaves a blank widget.
  */
 int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   if (objc < 2) {
@@ -290,7 +306,15 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   Tk_CreateEventHandler(tkwin, ExposureMask | StructureNotifyMask, widgetExpose, pCanvas);
   VxlBindInit(pCanvas);
 
-  if (VxlWidgetConfigure(pCanvas, interp, objc, objv) != TCL_OK) return TCL_ERROR;
+  if (initOptions(pCanvas, interp) != TCL_OK) {
+    /* A widget whose options are not all set cannot be drawn: like Tk's own widgets it is
+     * not made at all. Destroying the window releases everything made so far (the event
+     * handler sees the DestroyNotify at once); the database's message is kept. */
+    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_ERROR);
+    Tk_DestroyWindow(tkwin);
+    return Tcl_RestoreInterpState(interp, state);
+  }
+  if (configureWidget(pCanvas, interp, objc, objv, 1) != TCL_OK) return TCL_ERROR;
   Tcl_SetObjResult(interp, objv[1]);
   ensureContext(pCanvas, 0);
   VxlpMakeCurrent(pCanvas->context);

@@ -133,6 +133,120 @@ void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
   VxlUnloadOverlayProjection();
 }
 
+/*
+ * A line of width w is drawn with Xlib as w one-pixel lines side by side, at offsets -w/2
+ * to w - w/2 - 1 across the segment: shifted in y when the segment runs mostly along x,
+ * else in x. bandLine gives the end points of the line at one offset.
+ */
+XSegment bandLine(const VxlVertex &a, const VxlVertex &b, int isAlongX, int off) {
+  XSegment s;
+  if (isAlongX) {
+    s.x1 = static_cast<short>(VxlPixel(a.x, 32767));
+    s.y1 = static_cast<short>(VxlPixel(a.y + off, 32767));
+    s.x2 = static_cast<short>(VxlPixel(b.x, 32767));
+    s.y2 = static_cast<short>(VxlPixel(b.y + off, 32767));
+  } else {
+    s.x1 = static_cast<short>(VxlPixel(a.x + off, 32767));
+    s.y1 = static_cast<short>(VxlPixel(a.y, 32767));
+    s.x2 = static_cast<short>(VxlPixel(b.x + off, 32767));
+    s.y2 = static_cast<short>(VxlPixel(b.y, 32767));
+  }
+  return s;
+}
+
+} /* namespace */
+
+int vxlOverlayDrawsWholeBand = 0;
+
+/*
+ * VxlOverlayVisibleBand --
+ *   Narrows the offsets *pLo to *pHi (inclusive) of the one-pixel lines of a wide segment
+ *   a-b to those that can put a pixel into a width x height picture, so that no width
+ *   costs more lines than the picture is wide and high. Only lines that lie wholly outside
+ *   are left out: the picture does not change. Leaves *pLo > *pHi when none is visible.
+ *
+ *   A line at one offset is tested as the exact segment between its end points against
+ *   the picture grown by a margin that covers the rasterisation. Across the band only the
+ *   shifted coordinate u of the end points changes, never decreasing as the offset grows,
+ *   so the visible offsets are one run, found by bisection from both ends.
+ */
+void VxlOverlayVisibleBand(const VxlVertex &a, const VxlVertex &b, int isAlongX, int width,
+                           int height, int *pLo, int *pHi) {
+  const double margin = 2.0;
+  double vLimit = (isAlongX ? width : height) - 1 + margin;
+  double uLimit = (isAlongX ? height : width) - 1 + margin;
+  /* The part of the segment, as parameters t0..t1 of its length, inside the picture's
+   * extent along the fixed coordinate v. */
+  XSegment s = bandLine(a, b, isAlongX, 0);
+  double vA = isAlongX ? s.x1 : s.y1, vB = isAlongX ? s.x2 : s.y2;
+  double t0 = 0.0, t1 = 1.0;
+  if (vA == vB) {
+    if (vA < -margin || vA > vLimit) t0 = 2.0;
+  } else {
+    t0 = (-margin - vA) / (vB - vA);
+    t1 = (vLimit - vA) / (vB - vA);
+    if (t0 > t1) {
+      double t = t0;
+      t0 = t1;
+      t1 = t;
+    }
+    if (t0 < 0.0) t0 = 0.0;
+    if (t1 > 1.0) t1 = 1.0;
+  }
+  if (t0 > t1) {
+    *pLo = 1;
+    *pHi = 0;
+    return;
+  }
+  /* The least and the greatest u of that part at an offset. */
+  auto extent = [&](int off, double *pMin, double *pMax) {
+    XSegment l = bandLine(a, b, isAlongX, off);
+    double uA = isAlongX ? l.y1 : l.x1, uB = isAlongX ? l.y2 : l.x2;
+    double u0 = uA + t0 * (uB - uA), u1 = uA + t1 * (uB - uA);
+    *pMin = u0 < u1 ? u0 : u1;
+    *pMax = u0 < u1 ? u1 : u0;
+  };
+  double uMin, uMax;
+  int lo = *pLo, hi = *pHi;
+  if (lo > hi) return;
+  /* The first offset whose greatest u reaches the picture... */
+  extent(hi, &uMin, &uMax);
+  if (uMax < -margin) {
+    *pLo = 1;
+    *pHi = 0;
+    return;
+  }
+  for (int top = hi; lo < top;) {
+    int mid = lo + (top - lo) / 2;
+    extent(mid, &uMin, &uMax);
+    if (uMax >= -margin) {
+      top = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  /* ...and the last whose least u has not passed it. */
+  extent(lo, &uMin, &uMax);
+  if (uMin > uLimit) {
+    *pLo = 1;
+    *pHi = 0;
+    return;
+  }
+  for (int bottom = lo; bottom < hi;) {
+    int mid = bottom + (hi - bottom + 1) / 2;
+    extent(mid, &uMin, &uMax);
+    if (uMin <= uLimit) {
+      bottom = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  *pLo = lo;
+  *pHi = hi;
+}
+
+namespace {
+
 /* Draws the item with Xlib into the saveunder pixmap; alpha plays no part there. */
 void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
@@ -152,14 +266,15 @@ void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
       for (int k = 0; k + 1 < n; k++) {
         const VxlVertex &a = pV[k], &b = pV[k + 1];
         int dx = abs(VxlPixel(b.x - a.x, 32767)), dy = abs(VxlPixel(b.y - a.y, 32767));
-        for (int off = -h; off < -h + w; off++) {
-          if (dx > dy) {
-            XDrawLine(display, pCanvas->pixmap, gc, VxlPixel(a.x, 32767),
-                      VxlPixel(a.y + off, 32767), VxlPixel(b.x, 32767), VxlPixel(b.y + off, 32767));
-          } else {
-            XDrawLine(display, pCanvas->pixmap, gc, VxlPixel(a.x + off, 32767),
-                      VxlPixel(a.y, 32767), VxlPixel(b.x + off, 32767), VxlPixel(b.y, 32767));
-          }
+        int isAlongX = dx > dy;
+        int lo = -h, hi = -h + w - 1;
+        if (!vxlOverlayDrawsWholeBand) {
+          VxlOverlayVisibleBand(a, b, isAlongX, pCanvas->pixmapwidth, pCanvas->pixmapheight, &lo,
+                                &hi);
+        }
+        for (int off = lo; off <= hi; off++) {
+          XSegment s = bandLine(a, b, isAlongX, off);
+          XDrawLine(display, pCanvas->pixmap, gc, s.x1, s.y1, s.x2, s.y2);
         }
       }
     } else {

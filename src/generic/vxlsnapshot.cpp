@@ -9,7 +9,6 @@
 
 #include <GL/gl.h>
 
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -40,6 +39,7 @@ int readPresented(Tcl_Interp *interp, VxlWidget *pCanvas, int width, int height,
     VxlDrawServe(pCanvas);
   }
   if (isPixmapMode && pCanvas->pixmap != None) {
+    VxlXTrap trap(Tk_Display(tkwin));
     if (!VxlpPixmapToRgba(tkwin, pCanvas->pixmap, pCanvas->pixmapwidth, pCanvas->pixmapheight,
                           aRgba)) {
       Tcl_SetObjResult(interp, Tcl_NewStringObj("voxlane: couldn't read the picture", -1));
@@ -159,15 +159,15 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is not mapped", zPath));
     return TCL_ERROR;
   }
-  if (width <= 0 || height <= 0 || width > INT_MAX / 4 / height) {
-    /* Tk never gives a window, nor asks for one, of less than a pixel a side. */
-    Tcl_SetObjResult(
-        interp, Tcl_ObjPrintf("voxlane widget \"%s\" cannot be drawn at %dx%d: %s", zPath, width,
-                              height, "the picture would be too large to hold"));
+  int nByte = VxlPictureBytes(width, height, 4);
+  if (nByte < 0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is too large to snapshot "
+                                           "(%dx%d pixels)",
+                                           zPath, width, height));
     return TCL_ERROR;
   }
 
-  VxlAllocGuard frame(VxlAlloc(width * height * 4));
+  VxlAllocGuard frame(VxlAlloc(nByte));
   unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
   int rc = isOffscreen ? readOffscreen(interp, pCanvas, zPath, width, height, aRgba)
                        : readPresented(interp, pCanvas, width, height, aRgba);

@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -103,75 +104,233 @@ void textCoords(VxlItem *pItem, Tcl_Obj *pList) {
 }
 
 /*
- * Lays the text out in lines (one per newline), each line aligned within the widest by
- * the justification. *pWidth and *pHeight receive the size of the box over all lines;
- * the caller releases the layout with Tk_FreeTextLayout.
+ * The lines of a text, one per newline (a text ending in a newline ends in an empty line),
+ * walked in order: nextLine gives each line's bytes and returns 0 after the last.
  */
-Tk_TextLayout layoutText(const VxlTextLook &look, int *pWidth, int *pHeight) {
-  return Tk_ComputeTextLayout(look.font, look.zText, -1, -1, look.justify, 0, pWidth, pHeight);
+struct LineWalk {
+  const char *z; /* the start of the next line, null after the last */
+};
+
+int nextLine(LineWalk *pWalk, const char **pzLine, int *pnLine) {
+  if (pWalk->z == nullptr) return 0;
+  const char *zEnd = strchr(pWalk->z, '\n');
+  *pzLine = pWalk->z;
+  *pnLine = static_cast<int>(zEnd == nullptr ? strlen(pWalk->z) : zEnd - pWalk->z);
+  pWalk->z = zEnd == nullptr ? nullptr : zEnd + 1;
+  return 1;
 }
 
-/* Tk draws the text into the saveunder pixmap, its box's bottom-left corner at the point. */
-void textDrawTk(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor, float x, float y) {
+/* The size of the text's box: the widest line's width by the lines' height. */
+void measureText(const VxlTextLook &look, int *pWidth, int *pHeight) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(look.font, &metrics);
+  int w = 0, nLine = 0;
+  LineWalk walk = {look.zText};
+  const char *zLine;
+  int nByte;
+  while (nextLine(&walk, &zLine, &nByte)) {
+    int wLine = Tk_TextWidth(look.font, zLine, nByte);
+    if (wLine > w) w = wLine;
+    nLine++;
+  }
+  *pWidth = w;
+  *pHeight = nLine * (metrics.ascent + metrics.descent);
+}
+
+/* A box whose bitmaps are made whole, however much of it the window shows: the bitmaps
+ * then stay valid wherever the text moves. A larger one gets bitmaps of its visible part
+ * only, since X makes no pixmap wider or taller than 32767 and its memory is bounded. */
+int isWholeBitmap(int w, int h) {
+  return w <= 8192 && h <= 8192 && static_cast<long long>(w) * h <= (1 << 23);
+}
+
+/*
+ * visiblePart --
+ *   The part of a w x h box whose top-left corner lies at window point (left, top) that a
+ *   width x height window shows, in box pixels: columns *pX0 to *pX1 and rows *pY0 to
+ *   *pY1 (ends excluded). Empty when *pX0 >= *pX1 or *pY0 >= *pY1.
+ */
+void visiblePart(double left, double top, int w, int h, int width, int height, int *pX0, int *pY0,
+                 int *pX1, int *pY1) {
+  auto clamp = [](double v, int n) { return v < 0 ? 0 : v > n ? n : static_cast<int>(v); };
+  *pX0 = clamp(std::floor(-left), w);
+  *pX1 = clamp(std::ceil(width - left), w);
+  *pY0 = clamp(std::floor(-top), h);
+  *pY1 = clamp(std::ceil(height - top), h);
+}
+
+/*
+ * visibleRun --
+ *   The characters of a line whose width is w pixels that can show in its columns x0 to
+ *   x1: all of them when those are the whole line, else from the first that does not end
+ *   before x0 up to the one that reaches past x1, with a margin of slack for glyphs that
+ *   overhang their advance. Sets the run's first byte, its byte count and the column at
+ *   which it starts.
+ */
+void visibleRun(Tk_Font font, const char *zLine, int nByte, int w, int x0, int x1, int *piFirst,
+                int *pnRun, int *pxRun) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(font, &metrics);
+  int slack = metrics.linespace < 1024 ? metrics.linespace : 1024;
+  int nSkip = 0, wSkip = 0;
+  if (x0 - slack > 0) nSkip = Tk_MeasureChars(font, zLine, nByte, x0 - slack, 0, &wSkip);
+  *piFirst = nSkip;
+  *pxRun = wSkip;
+  if (x1 >= w) {
+    *pnRun = nByte - nSkip;
+    return;
+  }
+  int wRun;
+  *pnRun =
+      Tk_MeasureChars(font, zLine + nSkip, nByte - nSkip, x1 + slack - wSkip, TK_PARTIAL_OK, &wRun);
+}
+
+/*
+ * drawLines --
+ *   Draws with Tk the characters of the text that can show in the columns x0 to x1 and
+ *   rows y0 to y1 of its w pixels wide box, the box's top-left corner at (left, top) of the
+ *   drawable: each line below the one before, placed in the box by the justification.
+ *   Characters too far off for X's coordinates are not drawn.
+ */
+void drawLines(Display *display, Drawable d, GC gc, const VxlTextLook &look, int w, int x0, int y0,
+               int x1, int y1, double left, double top) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(look.font, &metrics);
+  int hLine = metrics.ascent + metrics.descent;
+  LineWalk walk = {look.zText};
+  const char *zLine;
+  int nByte;
+  for (int yLine = 0; nextLine(&walk, &zLine, &nByte); yLine += hLine) {
+    if (yLine + hLine <= y0 || yLine >= y1) continue;
+    int wLine = Tk_TextWidth(look.font, zLine, nByte);
+    int xLine = 0;
+    if (look.justify == TK_JUSTIFY_CENTER) xLine = (w - wLine) / 2;
+    if (look.justify == TK_JUSTIFY_RIGHT) xLine = w - wLine;
+    int iFirst, nRun, xRun;
+    visibleRun(look.font, zLine, nByte, wLine, x0 - xLine, x1 - xLine, &iFirst, &nRun, &xRun);
+    double x = left + xLine + xRun, y = top + yLine + metrics.ascent;
+    if (nRun == 0 || x < -32768 || y < -32768 || y > 32767) continue;
+    Tk_DrawChars(display, d, gc, look.font, zLine + iFirst, nRun, VxlPixel(x, 32767),
+                 VxlPixel(y, 32767));
+  }
+}
+
+/* Tk draws the part of the text that the window shows into the saveunder pixmap; a text
+ * wholly outside the window is not drawn. */
+void textDrawTk(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor, float xAnchor,
+                float yAnchor) {
   Tk_Window tkwin = pCanvas->tkwin;
-  XColor *pColor = VxlOverlayColor(pCanvas, *look.pColor);
   int w, h;
-  Tk_TextLayout layout = layoutText(look, &w, &h);
+  measureText(look, &w, &h);
   float left, bottom;
-  VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
+  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &left, &bottom);
+  int x0, y0, x1, y1;
+  visiblePart(left, bottom - h, w, h, pCanvas->pixmapwidth, pCanvas->pixmapheight, &x0, &y0, &x1,
+              &y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  XColor *pColor = VxlOverlayColor(pCanvas, *look.pColor);
   XGCValues values;
   values.foreground = pColor->pixel;
   values.font = Tk_FontId(look.font);
   GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-  Tk_DrawTextLayout(Tk_Display(tkwin), pCanvas->pixmap, gc, layout, VxlPixel(left, 32767),
-                    VxlPixel(bottom - h, 32767), 0, -1);
-  Tk_FreeTextLayout(layout);
+  drawLines(Tk_Display(tkwin), pCanvas->pixmap, gc, look, w, x0, y0, x1, y1, std::trunc(left),
+            static_cast<double>(bottom) - h);
   VxlFreeColor(pColor);
   VxlFreeGC(Tk_Display(tkwin), gc);
 }
 
+/* The part of its box that the text's bitmaps should hold now, for its anchor at (x, y). */
+void bitmapPart(VxlWidget *pCanvas, const VxlTextPicture *pPicture, Tk_Anchor anchor, float x,
+                float y, int *pX0, int *pY0, int *pX1, int *pY1) {
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
+  if (!pPicture->isPartial) {
+    *pX0 = *pY0 = 0;
+    *pX1 = w;
+    *pY1 = h;
+    return;
+  }
+  float left, bottom;
+  VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
+  visiblePart(left, bottom - h, w, h, pCanvas->options.width, pCanvas->options.height, pX0, pY0,
+              pX1, pY1);
+}
+
+/* Whether the bitmaps hold the part of the box they should: a partial text's part moves
+ * with the text and the window's size. */
+int isBitmapCurrent(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextPicture *pPicture,
+                    Tk_Anchor anchor, float x, float y) {
+  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) return 0;
+  if (!pPicture->isPartial) return 1;
+  int x0, y0, x1, y1;
+  bitmapPart(pCanvas, pPicture, anchor, x, y, &x0, &y0, &x1, &y1);
+  if (x0 >= x1 || y0 >= y1) return pPicture->bitmapWidth == 0 || pPicture->bitmapHeight == 0;
+  return x0 == pPicture->bitmapX && y0 == pPicture->bitmapY && x1 - x0 == pPicture->bitmapWidth &&
+         y1 - y0 == pPicture->bitmapHeight;
+}
+
 /*
- * rebuildPicture --
- *   Renders the text black on white with Tk into a temporary pixmap, reads it back and
- *   turns it into the four level bitmaps; then marks the item's picture valid.
+ * renderPart --
+ *   Renders the columns x0 to x1 and rows y0 to y1 of the text's box black on white with
+ *   Tk into a temporary pixmap and turns them into the four level bitmaps. When X refuses
+ *   a request on the way, the text is left without bitmaps.
  */
-void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
-                    VxlTextPicture *pPicture) {
+void renderPart(VxlWidget *pCanvas, const VxlTextLook &look, VxlTextPicture *pPicture, int x0,
+                int y0, int x1, int y1) {
   Tk_Window tkwin = pCanvas->tkwin;
   Display *display = Tk_Display(tkwin);
-  int w, h;
-  Tk_TextLayout layout = layoutText(look, &w, &h);
-  pPicture->width = w;
-  pPicture->height = h;
-  if (w > 0 && h > 0) {
-    Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
-    assert(pix);
-    XGCValues values;
-    values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
-    GC gc = VxlGetGC(tkwin, GCForeground, &values);
-    XFillRectangle(display, pix, gc, 0, 0, w, h);
-    VxlFreeGC(display, gc);
-    values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
-    values.font = Tk_FontId(look.font);
-    gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-    Tk_DrawTextLayout(display, pix, gc, layout, 0, 0, 0, -1);
-    VxlFreeGC(display, gc);
-    XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
-    assert(pImage);
-    VxlTextCreateBitmap(pPicture->aBitmap, pImage, w, h);
-    VxlpDestroyImage(pImage);
-    VxlFreePixmap(display, pix);
+  int w = x1 - x0, h = y1 - y0;
+  VxlXTrap trap(display);
+  Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
+  XGCValues values;
+  values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
+  GC gc = VxlGetGC(tkwin, GCForeground, &values);
+  XFillRectangle(display, pix, gc, 0, 0, w, h);
+  VxlFreeGC(display, gc);
+  values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
+  values.font = Tk_FontId(look.font);
+  gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
+  drawLines(display, pix, gc, look, pPicture->boxWidth, x0, y0, x1, y1, -x0, -y0);
+  VxlFreeGC(display, gc);
+  XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
+  if (pImage != nullptr && !trap.isFailed()) VxlTextCreateBitmap(pPicture->aBitmap, pImage, w, h);
+  if (pImage != nullptr) VxlpDestroyImage(pImage);
+  VxlFreePixmap(display, pix);
+}
+
+/*
+ * rebuildPicture --
+ *   Measures the text and makes its four level bitmaps: of the whole box, or, for a box
+ *   too large for that, of the part the window shows; then marks the item's picture valid.
+ */
+void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
+  measureText(look, &pPicture->boxWidth, &pPicture->boxHeight);
+  pPicture->isPartial = !isWholeBitmap(pPicture->boxWidth, pPicture->boxHeight);
+  int x0, y0, x1, y1;
+  bitmapPart(pCanvas, pPicture, anchor, x, y, &x0, &y0, &x1, &y1);
+  VxlTextPictureFree(pPicture);
+  pPicture->bitmapX = x0;
+  pPicture->bitmapY = y0;
+  pPicture->bitmapWidth = x1 > x0 ? x1 - x0 : 0;
+  pPicture->bitmapHeight = y1 > y0 ? y1 - y0 : 0;
+  if (pPicture->bitmapWidth > 0 && pPicture->bitmapHeight > 0 &&
+      VxlPictureBytes(pPicture->bitmapWidth, pPicture->bitmapHeight, 4) >= 0) {
+    renderPart(pCanvas, look, pPicture, x0, y0, x1, y1);
   }
-  Tk_FreeTextLayout(layout);
   pItem->flags |= ITEMFLAG_BITMAP_VALID;
 }
 
 /* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
 void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                     VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
-  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) rebuildPicture(pCanvas, pItem, look, pPicture);
-  int w = pPicture->width, h = pPicture->height;
+  if (!isBitmapCurrent(pCanvas, pItem, pPicture, anchor, xAnchor, yAnchor)) {
+    rebuildPicture(pCanvas, pItem, look, pPicture, anchor, xAnchor, yAnchor);
+  }
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
   if (w <= 0 || h <= 0) return;
+  float x, y;
+  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
+  if (!pCanvas->isPicking && pPicture->aBitmap[0] == nullptr) return;
   int isAlpha = pCanvas->options.enablealpha;
   if (!isAlpha) {
     glEnable(GL_BLEND);
@@ -181,11 +340,15 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   glDisable(GL_LIGHTING);
   const VxlColor &color = *look.pColor;
   float a = isAlpha ? color.alpha : 1.0f;
-  float x, y;
-  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
   if (pCanvas->isPicking) {
     glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
   } else {
+    /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
+    x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
+    y = static_cast<float>(static_cast<double>(y) -
+                           (h - (pPicture->bitmapY + pPicture->bitmapHeight)));
+    w = pPicture->bitmapWidth;
+    h = pPicture->bitmapHeight;
     /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
      * it and shift the bitmap's origin so that it lands where the box belongs. */
     float xOrigin = 0, yOrigin = 0;
@@ -299,8 +462,8 @@ void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *p
  * VxlTextDraw --
  *   Draws a text item's text with its box placed by the anchor at window pixel (x, y):
  *   with Tk into the saveunder pixmap while the overlay is drawn there, otherwise from the
- *   item's cached picture with OpenGL (rebuilt first when ITEMFLAG_BITMAP_VALID is clear);
- *   in a selection render the whole box is drawn solid, so a pick anywhere in it hits.
+ *   item's cached picture with OpenGL (rebuilt first when it is stale); in a selection
+ *   render the whole box is drawn solid, so a pick anywhere in it hits.
  */
 void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                  VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
@@ -316,13 +479,13 @@ void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
  *   Whether the pick point lies in the box of a text item's text (all its lines, placed by
  *   the anchor at window pixel (x, y) as it is drawn), widened by -closeenough. Empty text
  *   shows nothing and is never hit. The box's size comes from the cached picture while it
- *   is valid, else from laying the text out.
+ *   is valid, else from measuring the text.
  */
 int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *pPicture,
                 Tk_Anchor anchor, float x, float y, const VxlPickEnv *pEnv) {
   if (look.font == nullptr || look.zText == nullptr) return 0;
-  int w = pPicture->width, h = pPicture->height;
-  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) Tk_FreeTextLayout(layoutText(look, &w, &h));
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
+  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) measureText(look, &w, &h);
   if (w <= 0 || h <= 0) return 0;
   float left, bottom;
   VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
@@ -334,7 +497,7 @@ int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *p
 /* Releases the cached bitmaps of a text picture. */
 void VxlTextPictureFree(VxlTextPicture *pPicture) {
   VxlFree(pPicture->aBitmap[0]);
-  for (int i = 0; i < 4; i++) pPicture->aBitmap[i] = nullptr;
+  for (unsigned char *&aBitmap : pPicture->aBitmap) aBitmap = nullptr;
 }
 
 /*
