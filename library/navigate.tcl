@@ -17,7 +17,9 @@
 #   wheel go through the widget's transform -camera subcommand; the turntable sets
 #   -cameralocation and -cameraup. The bindings live on the bind tag VoxlaneNavigate, which
 #   is added to the widget's bind tags, so they leave the application's own bindings alone
-#   and -remove takes them away again.
+#   and -remove takes them away again. A move that the camera cannot make (the transform
+#   fails) leaves the camera as it was and raises no background error; the settings of a
+#   widget are forgotten when it is destroyed.
 
 namespace eval ::voxlane {
     namespace export navigate
@@ -32,7 +34,7 @@ proc ::voxlane::navigate {w args} {
     }
     if {$args eq "-remove"} {
         bindtags $w [lsearch -all -inline -not -exact [bindtags $w] VoxlaneNavigate]
-        array unset navigate $w,*
+        nav::forget $w
         return
     }
     set speed 0.5
@@ -45,7 +47,8 @@ proc ::voxlane::navigate {w args} {
     foreach {option value} $args {
         switch -exact -- $option {
             -speed - -zoom {
-                if {![string is double -strict $value] || $value <= 0} {
+                # Not NaN, not infinite: "!(v > 0)" holds for NaN too.
+                if {![string is double -strict $value] || !($value > 0) || $value == Inf} {
                     return -code error "expected a positive number for $option but got \"$value\""
                 }
                 set [string range $option 1 end] $value
@@ -84,6 +87,22 @@ proc ::voxlane::navigate {w args} {
 }
 
 namespace eval ::voxlane::nav {
+    # Drops every setting and pointer position kept for the widget.
+    proc forget {w} {
+        variable ::voxlane::navigate
+        foreach key [array names navigate] {
+            if {[string equal -length [string length $w,] $w, $key]} {
+                unset navigate($key)
+            }
+        }
+    }
+
+    # Moves the camera by the transform; when the camera cannot be moved so (the transform
+    # fails) it stays where it is.
+    proc camera {w transform} {
+        catch {$w transform -camera {} $transform}
+    }
+
     # The distance from the eye to the centre.
     proc distance {w} {
         lassign [$w cget -cameralocation] ex ey ez
@@ -183,7 +202,7 @@ namespace eval ::voxlane::nav {
             return
         }
         set s $navigate($w,speed)
-        $w transform -camera {} [list orbitleft [expr {$dx * $s}] orbitup [expr {$dy * $s}]]
+        camera $w [list orbitleft [expr {$dx * $s}] orbitup [expr {$dy * $s}]]
     }
 
     # Moves the camera across the view so that the scene follows the pointer.
@@ -192,19 +211,21 @@ namespace eval ::voxlane::nav {
         if {$dx == 0 && $dy == 0} return
         set h [winfo height $w]
         if {$h <= 0} return
-        set perPixel [expr {2.0 * [distance $w] * tan([$w cget -visibleangle] * 3.14159265358979 / 360.0) / $h}]
-        $w transform -camera {} [list move left [expr {$dx * $perPixel}] \
-            move up [expr {$dy * $perPixel}]]
+        # A camera with coordinates that are not finite has no distance to pan by.
+        if {[catch {
+            expr {2.0 * [distance $w] * tan([$w cget -visibleangle] * 3.14159265358979 / 360.0) / $h}
+        } perPixel]} return
+        camera $w [list move left [expr {$dx * $perPixel}] move up [expr {$dy * $perPixel}]]
     }
 
     proc wheel {w steps} {
         variable ::voxlane::navigate
         set f [expr {pow($navigate($w,zoom), $steps)}]
-        $w transform -camera {} [list movein $f]
+        camera $w [list movein $f]
     }
 
     proc home {w} {
-        $w transform -camera {} {lookat all}
+        camera $w {lookat all}
     }
 }
 
@@ -218,3 +239,4 @@ bind VoxlaneNavigate <Button-5> {::voxlane::nav::wheel %W -1}
 bind VoxlaneNavigate <MouseWheel> {::voxlane::nav::wheel %W [expr {%D > 0 ? 1 : -1}]}
 bind VoxlaneNavigate <Double-Button-1> {::voxlane::nav::home %W}
 bind VoxlaneNavigate <Key-r> {::voxlane::nav::home %W}
+bind VoxlaneNavigate <Destroy> {::voxlane::nav::forget %W}

@@ -16,6 +16,8 @@
 #include <tk.h>
 
 #include <cassert>
+#include <climits>
+#include <cstdint>
 
 /* =======================================================================================
  * vxlres.cpp: guarded memory and resource accounting.
@@ -96,6 +98,37 @@ inline int VxlPixel(double v, double lim = 2147483647.0) {
   if (v > lim) return static_cast<int>(lim);
   if (v < -lim) return -static_cast<int>(lim);
   return static_cast<int>(v);
+}
+
+/*
+ * A colour component (0.0 to 1.0) as a 16-bit X colour value, truncated like a cast.
+ * Components beyond either end give that end, as OpenGL clamps them, and NaN gives 0.
+ */
+inline unsigned short VxlColorValue(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 1.0) return 65535;
+  return static_cast<unsigned short>(v * 65535.0);
+}
+
+/*
+ * The 16-bit red, green and blue of an X colour packed into one word (red highest), for a
+ * cache that has a word to spare. A word narrower than 48 bits (a pointer-sized word in a
+ * 32-bit build) cannot hold them: VxlPackRgb then stores nothing and returns 0.
+ */
+template <typename Word>
+int VxlPackRgb(unsigned int red, unsigned int green, unsigned int blue, Word *pWord) {
+  if (sizeof(Word) * CHAR_BIT < 48) return 0;
+  uint64_t v = (static_cast<uint64_t>(red & 0xffff) << 32) |
+               (static_cast<uint64_t>(green & 0xffff) << 16) | (blue & 0xffff);
+  *pWord = static_cast<Word>(v);
+  return 1;
+}
+template <typename Word>
+void VxlUnpackRgb(Word word, unsigned int *pRed, unsigned int *pGreen, unsigned int *pBlue) {
+  uint64_t v = static_cast<uint64_t>(word);
+  *pRed = static_cast<unsigned int>((v >> 32) & 0xffff);
+  *pGreen = static_cast<unsigned int>((v >> 16) & 0xffff);
+  *pBlue = static_cast<unsigned int>(v & 0xffff);
 }
 
 /*

@@ -177,7 +177,8 @@ double lineSegment(VxlItem *pItem, int x, int y) {
   VxlTransformDelete(pProjection);
   double width = Tk_Width(pCanvas->tkwin), height = Tk_Height(pCanvas->tkwin);
   int n = pItem->nVertex;
-  double *aPoint = reinterpret_cast<double *>(Tcl_Alloc(16 * (n > 0 ? n : 1)));
+  VxlAllocGuard points(VxlAlloc(2 * (n > 0 ? n : 1) * static_cast<int>(sizeof(double))));
+  double *aPoint = static_cast<double *>(points.z);
   for (int i = 0; i < n; i++) {
     const VxlVertex &v = pItem->aVertex[i];
     VxlProjectToWindow(&t, v.x, v.y, v.z, width, height, &aPoint[2 * i], &aPoint[2 * i + 1]);
@@ -207,7 +208,6 @@ double lineSegment(VxlItem *pItem, int x, int y) {
       best = dist;
     }
   }
-  Tcl_Free(reinterpret_cast<char *>(aPoint));
   return result;
 }
 

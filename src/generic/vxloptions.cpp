@@ -132,19 +132,20 @@ namespace {
  * colours: the display it was looked up on and the 16-bit components. A name used again
  * (the same object: a literal of a loop, an option's default) is then read without asking
  * the X server, which would otherwise cost an allocation and a release of the colour, two
- * round trips, for every item.
+ * round trips, for every item. Where a pointer cannot hold the three components (a 32-bit
+ * build) names are not cached.
  */
 const Tcl_ObjType colorNameType = {"vxlcolorname", nullptr, nullptr, nullptr, nullptr};
 
 void cacheColorName(Tcl_Obj *pValue, Display *display, const XColor *pX) {
+  uintptr_t rgb;
+  if (!VxlPackRgb(pX->red, pX->green, pX->blue, &rgb)) return; /* no room: no cache */
   if (pValue->typePtr != nullptr && pValue->typePtr->freeIntRepProc != nullptr) {
     pValue->typePtr->freeIntRepProc(pValue);
   }
   pValue->typePtr = &colorNameType;
   pValue->internalRep.twoPtrValue.ptr1 = display;
-  pValue->internalRep.twoPtrValue.ptr2 =
-      reinterpret_cast<void *>((static_cast<uintptr_t>(pX->red) << 32) |
-                               (static_cast<uintptr_t>(pX->green) << 16) | pX->blue);
+  pValue->internalRep.twoPtrValue.ptr2 = reinterpret_cast<void *>(rgb);
 }
 
 void setFromComponents(VxlColor *pColor, unsigned int red, unsigned int green, unsigned int blue) {
@@ -167,8 +168,10 @@ int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
   Tcl_Obj *pValue = *ppValue;
   if (pValue->typePtr == &colorNameType &&
       pValue->internalRep.twoPtrValue.ptr1 == Tk_Display(tkwin)) {
-    uintptr_t rgb = reinterpret_cast<uintptr_t>(pValue->internalRep.twoPtrValue.ptr2);
-    setFromComponents(pColor, (rgb >> 32) & 0xffff, (rgb >> 16) & 0xffff, rgb & 0xffff);
+    unsigned int red, green, blue;
+    VxlUnpackRgb(reinterpret_cast<uintptr_t>(pValue->internalRep.twoPtrValue.ptr2), &red, &green,
+                 &blue);
+    setFromComponents(pColor, red, green, blue);
     return TCL_OK;
   }
   int nElem;

@@ -418,9 +418,9 @@ int VxlOverlayUsesXlib(const VxlWidget *pCanvas) {
  * given back with VxlFreeColor. */
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color) {
   XColor want;
-  want.red = static_cast<unsigned short>(color.red * 65535.0);
-  want.green = static_cast<unsigned short>(color.green * 65535.0);
-  want.blue = static_cast<unsigned short>(color.blue * 65535.0);
+  want.red = VxlColorValue(color.red);
+  want.green = VxlColorValue(color.green);
+  want.blue = VxlColorValue(color.blue);
   XColor *pColor = VxlGetColorByValue(pCanvas->tkwin, &want);
   assert(pColor);
   return pColor;

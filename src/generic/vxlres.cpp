@@ -2,12 +2,18 @@
  * vxlres.cpp --
  *
  *   Guarded memory and the accounting of every resource the package holds. Blocks carry a
- *   head guard, their size and a tail guard, checked when the block is released, so that a
- *   write past the end or the release of a foreign pointer stops the program there. Five
- *   process-wide counters record what is held; the voxlane_alloc command reports them.
+ *   head guard and their size before the data and a tail guard right after it, checked when
+ *   the block is released, so that a write past the end or the release of a foreign pointer
+ *   stops the program there. Five process-wide counters record what is held; the
+ *   voxlane_alloc command reports them.
+ *
+ *   Blocks come from Tcl's allocator; in the sanitizer builds (VXL_SYSTEM_MALLOC) they come
+ *   from malloc instead, whose every byte the sanitizers watch, so that they also see reads
+ *   past a block's end and uses of a released block.
  */
 #include "vxlint.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,21 +27,50 @@ int aResCounts[RES_COUNT];
 constexpr unsigned int GUARD_HEAD = 0xFED00FED;
 constexpr unsigned int GUARD_TAIL = 0xBAD00BAD;
 
+/* Bytes in front of the data (head guard and size) and behind it (tail guard). */
+constexpr size_t HEAD_BYTES = 2 * sizeof(unsigned int);
+constexpr size_t TAIL_BYTES = sizeof(unsigned int);
+
+/* The tail guard of the block whose data of n bytes starts at z; it need not be aligned. */
+unsigned int tailGuard(const void *z, int n) {
+  unsigned int guard;
+  memcpy(&guard, static_cast<const char *>(z) + n, sizeof(guard));
+  return guard;
+}
+
+char *systemAlloc(size_t nByte) {
+#ifdef VXL_SYSTEM_MALLOC
+  void *p = malloc(nByte);
+  if (p == nullptr) Tcl_Panic("unable to alloc %lu bytes", static_cast<unsigned long>(nByte));
+  return static_cast<char *>(p);
+#else
+  return Tcl_Alloc(static_cast<unsigned int>(nByte));
+#endif
+}
+
+void systemFree(char *p) {
+#ifdef VXL_SYSTEM_MALLOC
+  free(p);
+#else
+  Tcl_Free(p);
+#endif
+}
+
 } /* namespace */
 
 /*
  * VxlAlloc --
  *   Returns n usable bytes (not initialised). The block is laid out as head guard, size,
- *   data, then the tail guard in word 1 + n/4 counted from the returned pointer. Never
- *   returns null: Tcl's allocator ends the process when memory runs out.
+ *   the n data bytes, then the tail guard in the four bytes right after them. Never returns
+ *   null: when memory runs out the process ends.
  */
 void *VxlAlloc(int n) {
   assert(n >= 0);
-  unsigned int *z = reinterpret_cast<unsigned int *>(Tcl_Alloc(n + 16));
-  z[0] = GUARD_HEAD;
-  z[1] = static_cast<unsigned int>(n);
-  z += 2;
-  z[1 + n / sizeof(int)] = GUARD_TAIL;
+  char *zBlock = systemAlloc(HEAD_BYTES + static_cast<size_t>(n) + TAIL_BYTES);
+  unsigned int aHead[2] = {GUARD_HEAD, static_cast<unsigned int>(n)};
+  memcpy(zBlock, aHead, sizeof(aHead));
+  char *z = zBlock + HEAD_BYTES;
+  memcpy(z + n, &GUARD_TAIL, sizeof(GUARD_TAIL));
   aResCounts[RES_MEMORY]++;
   return z;
 }
@@ -50,9 +85,9 @@ void VxlFree(void *p) {
   unsigned int *z = static_cast<unsigned int *>(p);
   int n = static_cast<int>(z[-1]);
   assert(z[-2] == 0xFED00FED);
-  assert(z[1 + n / sizeof(int)] == 0xBAD00BAD);
+  assert(tailGuard(z, n) == 0xBAD00BAD);
   memset(z, 0x55, n);
-  Tcl_Free(reinterpret_cast<char *>(z - 2));
+  systemFree(reinterpret_cast<char *>(z) - HEAD_BYTES);
   aResCounts[RES_MEMORY]--;
 }
 

@@ -257,7 +257,7 @@ int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr 
           float a[4];
           for (int i = 0; i < nArg; i++) a[i] = argNumber(azArg[i], anArg[i]);
           if (nArg == 2) {
-            float c = static_cast<float>(static_cast<int>(pEnv->closeenough));
+            float c = static_cast<float>(VxlPixel(pEnv->closeenough));
             float x = a[0], y = a[1];
             a[0] = x - c, a[1] = y - c, a[2] = x + c, a[3] = y + c;
           }

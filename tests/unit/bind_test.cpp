@@ -21,8 +21,9 @@ class BindTest : public ::testing::Test {
     ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
     pCanvas = static_cast<VxlWidget *>(info.objClientData);
   }
+  /* The toplevel's size goes back to following its children, as the other tests expect. */
   void TearDown() override {
-    vxlEval("destroy .w; update");
+    vxlEval("destroy .w; wm geometry . {}; update");
   }
 };
 

@@ -13,16 +13,19 @@ const unsigned int *words(void *z) {
   return static_cast<const unsigned int *>(z);
 }
 
-TEST(GuardedMemory, LayoutPutsTailGuardAfterOneWordOfSlackAtMost) {
-  struct Case {
-    int n;
-    int iTail; /* word index of the tail guard counted from the user pointer */
-  } aCase[] = {{0, 1}, {1, 1}, {3, 1}, {4, 2}, {5, 2}, {8, 3}, {13, 4}};
-  for (const Case &c : aCase) {
-    void *z = VxlAlloc(c.n);
-    EXPECT_EQ(words(z)[-2], 0xFED00FEDu) << c.n;
-    EXPECT_EQ(static_cast<int>(words(z)[-1]), c.n) << c.n;
-    EXPECT_EQ(words(z)[c.iTail], 0xBAD00BADu) << c.n;
+/* The tail guard as it lies in memory right after the n data bytes at z. */
+unsigned int tailAt(void *z, int n) {
+  unsigned int guard;
+  memcpy(&guard, static_cast<char *>(z) + n, sizeof(guard));
+  return guard;
+}
+
+TEST(GuardedMemory, TailGuardFollowsTheDataRightAway) {
+  for (int n : {0, 1, 3, 4, 5, 8, 13, 16}) {
+    void *z = VxlAlloc(n);
+    EXPECT_EQ(words(z)[-2], 0xFED00FEDu) << n;
+    EXPECT_EQ(static_cast<int>(words(z)[-1]), n) << n;
+    EXPECT_EQ(tailAt(z, n), 0xBAD00BADu) << n;
     VxlFree(z);
   }
 }
@@ -53,41 +56,72 @@ TEST(GuardedMemory, ReallocKeepsDataAndCount) {
 
   char *zShrunk = static_cast<char *>(VxlRealloc(zGrown, 3));
   EXPECT_EQ(memcmp(zShrunk, "abc", 3), 0);
-  EXPECT_EQ(words(zShrunk)[1], 0xBAD00BADu);
+  EXPECT_EQ(tailAt(zShrunk, 3), 0xBAD00BADu);
   EXPECT_EQ(VxlResCount(RES_MEMORY), nStart + 1);
   VxlFree(zShrunk);
   EXPECT_EQ(VxlResCount(RES_MEMORY), nStart);
 }
 
-TEST(GuardedMemory, WritesIntoSlackAloneAreNotDetected) {
-  char *z = static_cast<char *>(VxlAlloc(5));
-  memset(z, 'x', 8); /* 5 data bytes and the 3 bytes of slack before the tail guard */
-  VxlFree(z);
-  SUCCEED();
-}
+using GuardedMemoryDeathTest = VxlDeathTest;
 
-using GuardedMemoryDeathTest = ::testing::Test;
-
-TEST_F(GuardedMemoryDeathTest, DamagedTailGuardStopsTheRelease) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(GuardedMemoryDeathTest, OneElementPastTheEndStopsTheRelease) {
+  /* Blocks of whole words too: an array of four ints written one element too far. */
+  for (int n : {1, 4, 7, 16}) {
+    EXPECT_DEATH(
+        {
+          char *z = static_cast<char *>(VxlAlloc(n));
+          memset(z, 0, n + 1);
+          VxlFree(z);
+        },
+        "tailGuard\\(z, n\\) == 0xBAD00BAD")
+        << n;
+  }
   EXPECT_DEATH(
       {
-        char *z = static_cast<char *>(VxlAlloc(8));
-        memset(z, 0, 12); /* 8 data bytes and a whole slack word, then the tail guard */
-        z[12] = 0;
-        VxlFree(z);
+        int *a = static_cast<int *>(VxlAlloc(4 * sizeof(int)));
+        for (int i = 0; i <= 4; i++) a[i] = i;
+        VxlFree(a);
       },
-      "z\\[1 \\+ n / sizeof\\(int\\)\\] == 0xBAD00BAD");
+      "tailGuard\\(z, n\\) == 0xBAD00BAD");
 }
 
 TEST_F(GuardedMemoryDeathTest, ForeignPointerStopsTheRelease) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         unsigned int aBlock[8] = {0};
         VxlFree(&aBlock[2]);
       },
       "z\\[-2\\] == 0xFED00FED");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VXL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VXL_ASAN 1
+#endif
+#endif
+
+/* With AddressSanitizer the blocks come from malloc, so it sees every misuse of them. */
+TEST_F(GuardedMemoryDeathTest, AddressSanitizerSeesReleasedBlocksAndReadsPastTheEnd) {
+#ifndef VXL_ASAN
+  GTEST_SKIP() << "a build without AddressSanitizer";
+#else
+  EXPECT_DEATH(
+      {
+        volatile char *z = static_cast<char *>(VxlAlloc(16));
+        VxlFree(const_cast<char *>(z));
+        (void)z[3];
+      },
+      "heap-use-after-free");
+  EXPECT_DEATH(
+      {
+        volatile char *z = static_cast<char *>(VxlAlloc(16));
+        (void)z[16 + 4]; /* past the tail guard */
+        VxlFree(const_cast<char *>(z));
+      },
+      "heap-buffer-overflow");
+#endif
 }
 
 TEST(ObjectReferences, CountedWrappersKeepTheObjectAlive) {

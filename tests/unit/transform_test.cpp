@@ -107,8 +107,9 @@ TEST(Transforms, DeleteIgnoresNullAndReleasesBlocks) {
   EXPECT_EQ(VxlResCount(RES_MEMORY), nStart);
 }
 
-TEST(TransformsDeathTest, CombineRefusesAliasedOutput) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+using TransformsDeathTest = VxlDeathTest;
+
+TEST_F(TransformsDeathTest, CombineRefusesAliasedOutput) {
   VxlTransform a, b;
   transformMove(&a, 1, 0, 0);
   transformMove(&b, 0, 1, 0);

@@ -12,4 +12,19 @@ extern Tcl_Interp *vxlTestInterp;
 /* Evaluates a script in the shared interpreter; the result text goes to *pResult. */
 int vxlEval(const char *zScript, std::string *pResult = nullptr);
 
+/* A fixture for death tests: they run in the "threadsafe" style, whose child starts the
+ * program afresh instead of going on in a copy of this process and its X connection; the
+ * style in force before is restored afterwards. */
+class VxlDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  void TearDown() override {
+    GTEST_FLAG_SET(death_test_style, zStyle);
+  }
+  std::string zStyle;
+};
+
 #endif

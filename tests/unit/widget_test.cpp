@@ -137,10 +137,23 @@ struct FakeItemRecord {
   void *pCoords;
 };
 
-TEST(OptionRewrite, RewritesColourAndItemRowsOnceAndForAll) {
-  tagsOption = &fakeTags;
-  teximageOption = &fakeTexImage;
-  texcoordsOption = &fakeTexCoords;
+/* Points the rewrite at the fake item types for one test; the real ones come back after. */
+class OptionRewrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tagsOption = &fakeTags;
+    teximageOption = &fakeTexImage;
+    texcoordsOption = &fakeTexCoords;
+  }
+  void TearDown() override {
+    tagsOption = apSaved[0];
+    teximageOption = apSaved[1];
+    texcoordsOption = apSaved[2];
+  }
+  const Tk_ObjCustomOption *apSaved[3] = {tagsOption, teximageOption, texcoordsOption};
+};
+
+TEST_F(OptionRewrite, RewritesColourAndItemRowsOnceAndForAll) {
   static Tk_OptionSpec aSpec[] = {
       {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, offsetof(FakeItemRecord, color), 0,
        nullptr, 0},
@@ -168,7 +181,6 @@ TEST(OptionRewrite, RewritesColourAndItemRowsOnceAndForAll) {
     EXPECT_EQ(aSpec[4].type, TK_OPTION_STRING);
     Tk_DeleteOptionTable(table);
   }
-  tagsOption = teximageOption = texcoordsOption = nullptr;
 }
 
 } /* namespace */
