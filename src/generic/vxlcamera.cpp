@@ -34,19 +34,29 @@ void VxlDrawCamera(VxlWidget *pCanvas) {
  *   Moves the camera by pTransform: eye and centre are transformed in place, and the up
  *   direction becomes the transformed tip of the up vector (placed at the eye) less the
  *   transformed eye, so it turns with the camera (and is stretched by any scaling). Asks for
- *   a full redraw.
+ *   a full redraw. When any of the new numbers is not finite the camera stays as it was and
+ *   TCL_ERROR is returned with a message.
  */
 int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform) {
   VxlVertex *pEye = pCanvas->options.cameralocation;
   VxlVertex *pCentre = pCanvas->options.cameracenter;
   VxlVertex *pUp = pCanvas->options.cameraup;
   VxlVertex tip = {pEye->x + pUp->x, pEye->y + pUp->y, pEye->z + pUp->z};
+  VxlVertex eye = *pEye, centre = *pCentre;
   VxlTransformApply(pTransform, &tip);
-  VxlTransformApply(pTransform, pEye);
-  VxlTransformApply(pTransform, pCentre);
-  pUp->x = tip.x - pEye->x;
-  pUp->y = tip.y - pEye->y;
-  pUp->z = tip.z - pEye->z;
+  VxlTransformApply(pTransform, &eye);
+  VxlTransformApply(pTransform, &centre);
+  VxlVertex up = {tip.x - eye.x, tip.y - eye.y, tip.z - eye.z};
+  if (!VxlVertexIsFinite(&eye) || !VxlVertexIsFinite(&centre) || !VxlVertexIsFinite(&up)) {
+    Tcl_SetObjResult(pCanvas->interp,
+                     Tcl_NewStringObj("Transform takes the camera to coordinates that are not "
+                                      "finite",
+                                      -1));
+    return TCL_ERROR;
+  }
+  *pEye = eye;
+  *pCentre = centre;
+  *pUp = up;
   VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
   return TCL_OK;
 }

@@ -17,6 +17,30 @@ void itemRedraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlDrawWhenIdle(pCanvas, VxlItemIsOverlay(pItem) ? STATE_REDRAW_OVERLAY : STATE_REDRAW_ALL);
 }
 
+/* The items a search matched, in the order visited; released with its destructor. */
+struct ItemList {
+  int n = 0;
+  int nAlloc = 0;
+  VxlItem **apItem = nullptr;
+  ItemList() = default;
+  ItemList(const ItemList &) = delete;
+  ItemList &operator=(const ItemList &) = delete;
+  ~ItemList() {
+    VxlFree(apItem);
+  }
+};
+
+int collectSearchCb(ClientData clientData, VxlItem *pItem) {
+  ItemList *p = static_cast<ItemList *>(clientData);
+  if (p->n == p->nAlloc) {
+    p->nAlloc = p->n * 2 + 64;
+    p->apItem = static_cast<VxlItem **>(
+        VxlRealloc(p->apItem, p->nAlloc * static_cast<int>(sizeof(VxlItem *))));
+  }
+  p->apItem[p->n++] = pItem;
+  return 0;
+}
+
 /* pathName create TYPE COORD-LIST ?COORD-LIST ...? ?OPTION VALUE ...? */
 int widgetCommandCreate(ClientData clientData, Tcl_Interp *interp, int objc,
                         Tcl_Obj *const objv[]) {
@@ -75,18 +99,29 @@ int coordsSearchCb(ClientData clientData, VxlItem *pItem) {
   return 0;
 }
 
+int coordsUsage(Tcl_Interp *interp, Tcl_Obj *const objv[]) {
+  Tcl_WrongNumArgs(interp, 2, objv, "SEARCH COORD-LIST ?COORD-LIST...?");
+  return TCL_ERROR;
+}
+
 /*
  * widgetCommandCoords --
  *   pathName coords SEARCH ?COORD-LIST ...?
  *   The first matching item's coordinates; with coordinate lists, the item is first
  *   replaced by one made from them that keeps its id, tags, options and overlay place.
+ *   Words that are no coordinate lists (an option, a second list for a one-list type) are
+ *   a usage error; nothing changes then.
  */
 int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
                         Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  if (objc < 3) {
-    Tcl_WrongNumArgs(interp, 2, objv, "SEARCH COORD-LIST ?COORD-LIST...?");
-    return TCL_ERROR;
+  if (objc < 3) return coordsUsage(interp, objv);
+  if (objc > 4) {
+    int nList;
+    Tcl_Obj *const *apList;
+    if (VxlGetCoords(objc - 3, objv + 3, &nList, &apList) != objc - 3) {
+      return coordsUsage(interp, objv);
+    }
   }
   VxlItem *pItem = nullptr;
   if (VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, coordsSearchCb, &pItem) != TCL_OK) {
@@ -97,10 +132,16 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     return TCL_OK;
   }
   if (objc > 3) {
+    if (VxlItemCoordWords(pItem->pType, objc - 3, objv + 3) != objc - 3) {
+      return coordsUsage(interp, objv);
+    }
     Tcl_ResetResult(interp);
     VxlItem *pNew = VxlItemCreate(pCanvas, objc - 3, objv + 3, pItem);
     if (pNew == nullptr) {
-      Tcl_AppendResult(interp, "bad coordinate list", (char *)nullptr);
+      /* The creation's own message says what was wrong. */
+      if (*Tcl_GetStringResult(interp) == '\0') {
+        Tcl_AppendResult(interp, "bad coordinate list", (char *)nullptr);
+      }
       return TCL_ERROR;
     }
     int iId = pItem->iId;
@@ -146,47 +187,52 @@ int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc,
 
 struct ItemconfigureContext {
   VxlWidget *pCanvas;
-  int nOption;
-  Tcl_Obj *const *apOption;
-  int nItem; /* items configured with their old values kept, one per item type */
-  int nItemAlloc;
-  VxlItem **apItem;
+  Tcl_Obj *pOption;
 };
 
-/*
- * itemconfigureSearchCb --
- *   With no or one option word, describes the item. Otherwise sets the options: on the
- *   first item of each type with the old values kept for a rollback, on every further item
- *   of a type that has accepted them at once (option parsing depends only on the type and
- *   the values, so those cannot fail), which spares a saved copy of every option for
- *   every item of a large selection.
- */
-int itemconfigureSearchCb(ClientData clientData, VxlItem *pItem) {
+int itemconfigureInfoSearchCb(ClientData clientData, VxlItem *pItem) {
   ItemconfigureContext *p = static_cast<ItemconfigureContext *>(clientData);
-  if (p->nOption <= 1) {
-    return VxlItemConfigureInfo(p->pCanvas, pItem, p->nOption == 1 ? p->apOption[0] : nullptr);
-  }
-  for (int i = 0; i < p->nItem; i++) {
-    if (p->apItem[i]->pType == pItem->pType) {
-      return VxlItemConfigureNow(p->pCanvas, pItem, p->nOption, p->apOption);
+  return VxlItemConfigureInfo(p->pCanvas, pItem, p->pOption);
+}
+
+/*
+ * configureItems --
+ *   Sets the option/value pairs on every item of the list, all or none. The options are
+ *   first tried on the first item of each type, in the order of the list, and at once put
+ *   back: option parsing depends only on the type and the values, so when every type
+ *   accepts them no further item can refuse them, and every item is then configured in the
+ *   list's order without a saved copy of its options. On failure the message of the first
+ *   type that refused them is left and no item has changed.
+ */
+int configureItems(VxlWidget *pCanvas, const ItemList &items, int nOption,
+                   Tcl_Obj *const *apOption) {
+  const VxlItemType *apTried[16];
+  int nTried = 0;
+  for (int i = 0; i < items.n; i++) {
+    VxlItem *pItem = items.apItem[i];
+    int k = 0;
+    while (k < nTried && apTried[k] != pItem->pType) k++;
+    if (k < nTried) continue;
+    int rc = VxlItemConfigure(pCanvas, pItem, nOption, apOption);
+    VxlItemConfigureRollback(pItem);
+    if (rc != TCL_OK) return TCL_ERROR;
+    if (nTried < static_cast<int>(sizeof(apTried) / sizeof(apTried[0]))) {
+      apTried[nTried++] = pItem->pType;
     }
   }
-  int rc = VxlItemConfigure(p->pCanvas, pItem, p->nOption, p->apOption);
-  if (p->nItem == p->nItemAlloc) {
-    p->nItemAlloc = p->nItem * 2 + 64;
-    p->apItem = static_cast<VxlItem **>(
-        VxlRealloc(p->apItem, p->nItemAlloc * static_cast<int>(sizeof(VxlItem *))));
+  for (int i = 0; i < items.n; i++) {
+    if (VxlItemConfigureNow(pCanvas, items.apItem[i], nOption, apOption) != TCL_OK) {
+      return TCL_ERROR;
+    }
   }
-  p->apItem[p->nItem++] = pItem;
-  return rc;
+  return TCL_OK;
 }
 
 /*
  * widgetCommandItemconfigure --
  *   pathName itemconfigure SEARCH ?-option ?value? ...?
  *   Describes the first matching item's options, or sets options on every matching item:
- *   all of them change, or, when any one fails, none (a failure shows on the first item of
- *   the type that refuses the options, and the items before it are rolled back).
+ *   all of them change, or, when any one refuses them, none.
  */
 int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int objc,
                                Tcl_Obj *const objv[]) {
@@ -196,17 +242,15 @@ int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int ob
     return TCL_ERROR;
   }
   Tcl_ResetResult(interp);
-  ItemconfigureContext context = {pCanvas, objc - 3, objv + 3, 0, 0, nullptr};
-  int flags = context.nOption <= 1 ? SEARCHFLAG_FIRST : SEARCHFLAG_SNAPSHOT;
-  int rc = VxlSearch(pCanvas, objv[2], flags, itemconfigureSearchCb, &context);
-  for (int i = 0; i < context.nItem; i++) {
-    if (rc == TCL_OK) {
-      VxlItemConfigureCommit(context.apItem[i]);
-    } else {
-      VxlItemConfigureRollback(context.apItem[i]);
-    }
+  int rc;
+  if (objc <= 4) {
+    ItemconfigureContext context = {pCanvas, objc == 4 ? objv[3] : nullptr};
+    rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, itemconfigureInfoSearchCb, &context);
+  } else {
+    ItemList items;
+    rc = VxlSearch(pCanvas, objv[2], 0, collectSearchCb, &items);
+    if (rc == TCL_OK) rc = configureItems(pCanvas, items, objc - 3, objv + 3);
   }
-  VxlFree(context.apItem);
   VxlBindCheckCurrent(pCanvas);
   pCanvas->drawListValid = 0;
   VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
@@ -292,24 +336,72 @@ int widgetCommandDtag(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_O
   return tagCommand(static_cast<VxlWidget *>(clientData), interp, objc, objv, dtagSearchCb);
 }
 
+/*
+ * moveVertex --
+ *   Applies a compiled transform to a vertex in place. Compiled transforms are affine (their
+ *   last row is 0 0 0 1), so for finite coordinates this is VxlTransformApply without its
+ *   division by a w of exactly 1; other transforms take the general way.
+ */
+void moveVertex(const VxlTransform *pTransform, VxlVertex *pV) {
+  const float *m = pTransform->m;
+  if (m[12] != 0.0f || m[13] != 0.0f || m[14] != 0.0f || m[15] != 1.0f) {
+    VxlTransformApply(pTransform, pV);
+    return;
+  }
+  float x = pV->x, y = pV->y, z = pV->z;
+  pV->x = m[0] * x + m[1] * y + m[2] * z + m[3];
+  pV->y = m[4] * x + m[5] * y + m[6] * z + m[7];
+  pV->z = m[8] * x + m[9] * y + m[10] * z + m[11];
+}
+
+/*
+ * What the transform subcommand's search has done: the items moved so far, in order, and
+ * the coordinates each had before, so that everything can be put back.
+ */
 struct TransformContext {
-  VxlWidget *pCanvas;
-  VxlTransform *pTransform;
+  Tcl_Interp *interp;
+  const VxlTransform *pTransform;
+  ItemList items;
+  int nSaved;
+  int nSavedAlloc;
+  VxlVertex *aSaved;
 };
 
+/*
+ * transformSearchCb --
+ *   Moves the item's vertices, keeping their former coordinates. When one of them would
+ *   leave the finite numbers, the item is put back as it was, a message names it and the
+ *   search stops.
+ */
 int transformSearchCb(ClientData clientData, VxlItem *pItem) {
   TransformContext *p = static_cast<TransformContext *>(clientData);
-  for (int i = 0; i < pItem->nVertex; i++) VxlTransformApply(p->pTransform, &pItem->aVertex[i]);
-  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
-  itemRedraw(p->pCanvas, pItem);
-  return 0;
+  if (p->nSaved + pItem->nVertex > p->nSavedAlloc) {
+    p->nSavedAlloc = (p->nSaved + pItem->nVertex) * 2 + 64;
+    p->aSaved = static_cast<VxlVertex *>(
+        VxlRealloc(p->aSaved, p->nSavedAlloc * static_cast<int>(sizeof(VxlVertex))));
+  }
+  VxlVertex *aSaved = p->aSaved + p->nSaved;
+  for (int i = 0; i < pItem->nVertex; i++) {
+    aSaved[i] = pItem->aVertex[i];
+    moveVertex(p->pTransform, &pItem->aVertex[i]);
+    if (!VxlVertexIsFinite(&pItem->aVertex[i])) {
+      for (int k = 0; k <= i; k++) pItem->aVertex[k] = aSaved[k];
+      Tcl_SetObjResult(p->interp, Tcl_ObjPrintf("Transform takes item %d to coordinates that "
+                                                "are not finite",
+                                                pItem->iId));
+      return 1;
+    }
+  }
+  p->nSaved += pItem->nVertex;
+  return collectSearchCb(&p->items, pItem);
 }
 
 /*
  * widgetCommandTransform --
  *   pathName transform ?-camera? SEARCH TRANSFORM
  *   Moves the matching items' vertices by the compiled transform; with -camera the camera
- *   moves by it too.
+ *   moves by it too. Nothing moves when the search fails or when any item or the camera
+ *   would get coordinates that are not finite: the items moved before are put back.
  */
 int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
                            Tcl_Obj *const objv[]) {
@@ -320,14 +412,23 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
   }
   VxlTransform *pTransform = VxlTransformCompile(interp, pCanvas, objv[objc - 1]);
   if (pTransform == nullptr) return TCL_ERROR;
-  if (objc == 5) {
-    VxlCameraTransform(pCanvas, pTransform);
-    VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
-  }
-  TransformContext context = {pCanvas, pTransform};
+  TransformContext context = {interp, pTransform, {}, 0, 0, nullptr};
   int rc = VxlSearch(pCanvas, objv[objc - 2], 0, transformSearchCb, &context);
-  VxlTransformDelete(pTransform);
+  if (rc == TCL_OK && objc == 5) rc = VxlCameraTransform(pCanvas, pTransform);
+  const ItemList &items = context.items;
+  const VxlVertex *pSaved = context.aSaved;
+  for (int i = 0; i < items.n; i++) {
+    VxlItem *pItem = items.apItem[i];
+    if (rc != TCL_OK) {
+      for (int k = 0; k < pItem->nVertex; k++) pItem->aVertex[k] = *pSaved++;
+      continue;
+    }
+    pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+    itemRedraw(pCanvas, pItem);
+  }
+  VxlFree(context.aSaved);
   if (rc == TCL_OK) Tcl_ResetResult(interp);
+  VxlTransformDelete(pTransform);
   return rc;
 }
 

@@ -288,6 +288,7 @@ struct VxlWidget {
   int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
   int offscreenWidth;            /* while a snapshot draws off-screen: the size of its */
   int offscreenHeight;           /* picture, 0 otherwise, */
@@ -351,6 +352,8 @@ VxlTransform *VxlTransformNew();
 void VxlTransformDelete(VxlTransform *pTransform);
 void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex);
 void VxlTransformToMatrix(const VxlTransform *pTransform, double aMatrix[16]);
+int VxlTransformIsFinite(const VxlTransform *pTransform);
+int VxlVertexIsFinite(const VxlVertex *pVertex);
 
 /* Matrix builders of the transform compiler and the projections: each overwrites all
  * sixteen entries of pOut; transformCombine's output must not alias an input. */
@@ -500,6 +503,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  */
 
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);

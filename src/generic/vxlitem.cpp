@@ -204,21 +204,32 @@ int VxlItemIsOverlay(const VxlItem *pItem) {
 }
 
 /*
+ * isOptionWord --
+ *   Whether a creation argument after the first is an option word rather than a further
+ *   coordinate list: one word (no white space in it) that does not read as a number. So
+ *   "-color" ends the coordinates, while "-1 0 0", "1e5 0 0" and "-inf 0 0" do not.
+ */
+int isOptionWord(Tcl_Obj *pArg) {
+  int nLen;
+  const char *z = Tcl_GetStringFromObj(pArg, &nLen);
+  for (int i = 0; i < nLen; i++) {
+    if (isspace(static_cast<unsigned char>(z[i]))) return 0;
+  }
+  double v;
+  return nLen == 0 || Tcl_GetDouble(nullptr, z, &v) != TCL_OK;
+}
+
+/*
  * VxlGetCoords --
  *   Splits creation arguments into coordinate arguments and options: after the first, an
- *   argument is a further coordinate argument unless it is shorter than two characters or
- *   its second character is a letter (so "-color" ends the coordinates, "-1 0 0" does not).
- *   A single argument that is a list of lists holds the coordinate lists itself. Returns
- *   the number of arguments taken; *papList and *pnList receive the coordinate lists.
+ *   argument is a further coordinate argument unless it is an option word (see
+ *   isOptionWord). A single argument that is a list of lists holds the coordinate lists
+ *   itself. Returns the number of arguments taken (0 for an empty first list); *papList
+ *   and *pnList receive the coordinate lists.
  */
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList) {
   int nTaken = 1;
-  while (nTaken < objc) {
-    int nLen;
-    const char *z = Tcl_GetStringFromObj(objv[nTaken], &nLen);
-    if (nLen < 2 || isalpha(static_cast<unsigned char>(z[1]))) break;
-    nTaken++;
-  }
+  while (nTaken < objc && !isOptionWord(objv[nTaken])) nTaken++;
   if (nTaken == 1) {
     int nElem;
     Tcl_Obj **apElem;
@@ -239,6 +250,19 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
   *pnList = nTaken;
   *papList = objv;
   return nTaken;
+}
+
+/*
+ * VxlItemCoordWords --
+ *   How many of the arguments an item of the type takes as coordinate arguments: one for a
+ *   type made from a single list, else as many as VxlGetCoords takes (at least one).
+ */
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 1 || pType->xCreate != nullptr) return objc < 1 ? 0 : 1;
+  int nList;
+  Tcl_Obj *const *apList;
+  int nTaken = VxlGetCoords(objc, objv, &nList, &apList);
+  return nTaken < 1 ? 1 : nTaken;
 }
 
 /*
@@ -392,7 +416,7 @@ int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
  *   Makes an item from TYPE, coordinate arguments and options, or, with a template, from
  *   coordinate arguments alone with the template's type, options and tags (and its place
  *   in the overlay order). The item is configured and committed but has no id yet. Returns
- *   null with a message (none for an empty coordinate list).
+ *   null with a message.
  */
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
@@ -412,24 +436,31 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   }
   assert((pType->xCreate == nullptr) != (pType->xMultiCreate == nullptr));
 
+  if (iCoords >= nObj) {
+    Tcl_WrongNumArgs(interp, 0, apObj, "TYPE COORD-LIST ?OPTION VALUE...?");
+    return nullptr;
+  }
   VxlItem *pItem;
   int iOptions;
+  /* The type may look at the item it replaces (a light takes over its unit). */
+  pCanvas->pTemplate = pTemplate;
   if (pType->xCreate != nullptr) {
-    if (iCoords >= nObj) {
-      Tcl_WrongNumArgs(interp, 0, apObj, "TYPE COORD-LIST ?OPTION VALUE...?");
-      return nullptr;
-    }
     pItem = pType->xCreate(pCanvas, apObj[iCoords]);
     iOptions = iCoords + 1;
   } else {
     int nList;
     Tcl_Obj *const *apList;
-    int nTaken =
-        iCoords < nObj ? VxlGetCoords(nObj - iCoords, apObj + iCoords, &nList, &apList) : 0;
-    if (nTaken < 1) return nullptr;
+    int nTaken = VxlGetCoords(nObj - iCoords, apObj + iCoords, &nList, &apList);
+    if (nTaken < 1) {
+      /* An empty first list: the type refuses it with its own message. */
+      nTaken = 1;
+      nList = 1;
+      apList = apObj + iCoords;
+    }
     pItem = pType->xMultiCreate(pCanvas, nList, apList);
     iOptions = iCoords + nTaken;
   }
+  pCanvas->pTemplate = nullptr;
   if (pItem == nullptr) return nullptr;
   pItem->pType = pType;
   pItem->pCanvas = pCanvas;

@@ -31,6 +31,8 @@ struct VxlLightItem {
   double quadraticattenuation;
   double spotexponent;
   double spotcutoff;
+  VxlLightItem *pPartner; /* while coords replaces a light: the other light of the pair,
+                           * the replacement holding the unit of the light it replaces */
 };
 
 #define LOFF(f) static_cast<int>(offsetof(VxlLightItem, f))
@@ -66,14 +68,26 @@ Tk_OptionTable lightTable(Tcl_Interp *interp) {
   return light_options;
 }
 
+/* The position of the light among the widget's lights, -1 when it holds none. */
+int lightUnit(const VxlWidget *pCanvas, const VxlItem *pItem) {
+  for (int i = 0; i < pCanvas->nLight; i++) {
+    if (pCanvas->aLight[i] == pItem) return i;
+  }
+  return -1;
+}
+
 /*
  * lightCreate --
  *   Makes a light from one vertex (its position; the spot then aims along -z) or two
- *   (position and the point aimed at), and enters it in the widget's lights at once.
+ *   (position and the point aimed at), and enters it in the widget's lights at once: at the
+ *   end, or, when it replaces a light (coords), in that light's unit, which the replaced
+ *   light gets back if the replacement is deleted before it.
  */
 VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
   Tcl_Interp *interp = pCanvas->interp;
-  if (pCanvas->nLight >= 8) {
+  VxlItem *pOld = pCanvas->pTemplate;
+  int iUnit = pOld != nullptr && pOld->pType == VxlLight() ? lightUnit(pCanvas, pOld) : -1;
+  if (iUnit < 0 && pCanvas->nLight >= 8) {
     Tcl_ResetResult(interp);
     Tcl_SetResult(interp, const_cast<char *>("Maximum light source count exceeded"), TCL_STATIC);
     return nullptr;
@@ -90,24 +104,40 @@ VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
     p->aLightVertex[1] = p->aLightVertex[0];
     p->aLightVertex[1].z -= 1.0f;
   }
+  if (iUnit >= 0) {
+    VxlLightItem *pReplaced = reinterpret_cast<VxlLightItem *>(pOld);
+    assert(pReplaced->pPartner == nullptr);
+    pCanvas->aLight[iUnit] = &p->common;
+    p->pPartner = pReplaced;
+    pReplaced->pPartner = p;
+    return &p->common;
+  }
   assert(pCanvas->nLight < 8);
   pCanvas->aLight[pCanvas->nLight++] = &p->common;
   return &p->common;
 }
 
-/* Takes the light out of the widget's lights (later ones move down a unit) and frees it. */
+/*
+ * lightDelete --
+ *   Takes the light out of the widget's lights (later ones move down a unit) and frees it.
+ *   Of a pair in replacement, the light deleted first leaves the unit to the other.
+ */
 void lightDelete(VxlItem *pItem) {
   VxlWidget *pCanvas = pItem->pCanvas;
-  assert(pCanvas->nLight > 0);
-  int seen = 0;
-  for (int i = 0; i < pCanvas->nLight; i++) {
-    if (seen) {
-      pCanvas->aLight[i - 1] = pCanvas->aLight[i];
-    } else if (pCanvas->aLight[i] == pItem) {
-      seen = 1;
-    }
+  VxlLightItem *p = reinterpret_cast<VxlLightItem *>(pItem);
+  int iUnit = lightUnit(pCanvas, pItem);
+  if (p->pPartner != nullptr) {
+    assert(p->pPartner->pPartner == p);
+    if (iUnit >= 0) pCanvas->aLight[iUnit] = &p->pPartner->common;
+    p->pPartner->pPartner = nullptr;
+    VxlFree(pItem);
+    return;
   }
+  assert(pCanvas->nLight > 0);
+  int seen = iUnit >= 0;
   assert(seen);
+  (void)seen;
+  for (int i = iUnit + 1; i < pCanvas->nLight; i++) pCanvas->aLight[i - 1] = pCanvas->aLight[i];
   pCanvas->nLight--;
   VxlFree(pItem);
 }

@@ -175,7 +175,7 @@ int VxlWidgetBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *
 int VxlWidgetBoundingsphere(ClientData clientData, Tcl_Interp *interp, int objc,
                             Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  if (objc < 3) {
+  if (objc != 3) {
     Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
     return TCL_ERROR;
   }
@@ -313,6 +313,12 @@ int VxlWidgetProjection(ClientData clientData, Tcl_Interp *interp, int objc,
   } else if (objc == 5) {
     double xw, yw;
     VxlProjectToWindow(&t, aArg[0], aArg[1], aArg[2], width, height, &xw, &yw);
+    /* A point in the eye's plane (w of 0) or a degenerate camera has no window position. */
+    if (!std::isfinite(xw) || !std::isfinite(yw)) {
+      Tcl_DecrRefCount(pResult);
+      Tcl_AppendResult(interp, "no solution", (char *)nullptr);
+      return TCL_ERROR;
+    }
     Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(xw));
     Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(yw));
   } else {
@@ -331,14 +337,21 @@ int VxlWidgetProjection(ClientData clientData, Tcl_Interp *interp, int objc,
      * of non-finite numbers, whose "solution" would be no point at all. */
     int isFinite = 1;
     for (int i = 0; i < 16; i++) isFinite = isFinite && std::isfinite(m[i]);
-    if (!isFinite || !projectionSolve(a) || a[3][4] == 0.0) {
+    double aPoint[3] = {0.0, 0.0, 0.0};
+    if (isFinite && projectionSolve(a) && a[3][4] != 0.0) {
+      for (int i = 0; i < 3; i++) {
+        aPoint[i] = a[i][4] / a[3][4];
+        isFinite = isFinite && std::isfinite(aPoint[i]);
+      }
+    } else {
+      isFinite = 0;
+    }
+    if (!isFinite) {
       Tcl_DecrRefCount(pResult);
       Tcl_AppendResult(interp, "no solution", (char *)nullptr);
       return TCL_ERROR;
     }
-    for (int i = 0; i < 3; i++) {
-      Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(a[i][4] / a[3][4]));
-    }
+    for (double v : aPoint) Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewDoubleObj(v));
   }
   Tcl_SetObjResult(interp, pResult);
   return TCL_OK;

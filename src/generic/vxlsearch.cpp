@@ -169,7 +169,9 @@ float argNumber(const char *z, int n) {
   return static_cast<float>(v);
 }
 
-/* Trees deeper than this are refused: matching and compiling recurse along them. */
+/* Nesting deeper than this is refused: compiling recurses along parentheses, matching
+ * along nested operators. A chain of one operator (a || b || c ...) is one level however
+ * long it is: its operands hang from the right, and it is walked in a loop. */
 constexpr int EXPR_MAX_DEPTH = 1000;
 
 int tooDeep(Tcl_Interp *interp) {
@@ -180,18 +182,30 @@ int tooDeep(Tcl_Interp *interp) {
   return TCL_ERROR;
 }
 
-/* The number of parents of a node, counted up to the limit. */
-int nodeDepth(const VxlExpr *p) {
-  int n = 0;
-  for (; p->pParent != nullptr && n <= EXPR_MAX_DEPTH; p = p->pParent) n++;
-  return n;
+/* Whether e's right operand continues a chain of e's own operator. */
+int isChained(const VxlExpr *e) {
+  return e->pRight != nullptr && e->pRight->eType == e->eType;
 }
 
-/* Whether the tree under e is at most nLeft levels deep (the check stops at the limit). */
+/*
+ * isShallow --
+ *   Whether the tree under e is nested at most nLeft levels deep: each operand of an
+ *   operator, and the operand of "!", is one level further down, except the right operand
+ *   that continues a chain of the same operator. The check stops at the limit.
+ */
 int isShallow(const VxlExpr *e, int nLeft) {
-  if (nLeft < 0) return 0;
-  return (e->pLeft == nullptr || isShallow(e->pLeft, nLeft - 1)) &&
-         (e->pRight == nullptr || isShallow(e->pRight, nLeft - 1));
+  for (;;) {
+    if (nLeft < 0) return 0;
+    if (e->pLeft == nullptr) return 1;
+    if (e->pRight == nullptr) {
+      e = e->pLeft;
+      nLeft--;
+      continue;
+    }
+    if (!isShallow(e->pLeft, nLeft - 1)) return 0;
+    if (!isChained(e)) nLeft--;
+    e = e->pRight;
+  }
 }
 
 VxlExpr *newNode(VxlExpr *pParent) {
@@ -315,7 +329,7 @@ int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr 
         VxlExpr *pParent = p->pParent;
         p->pParent = nullptr;
         int nRead;
-        int rc = exprCompile(pEnv, z, &nRead, p, nDepth + nodeDepth(p) + 1);
+        int rc = exprCompile(pEnv, z, &nRead, p, nDepth + 1);
         p->pParent = pParent;
         if (rc != TCL_OK) return rc;
         if (nRead < 0) return syntaxError(interp, zTok, nTok);
@@ -438,18 +452,25 @@ int exprMatch(const VxlExprEnv *pEnv, VxlExpr *e, const VxlItem *pItem) {
     case EXPR_NOT:
       assert(e->pLeft);
       return !exprMatch(pEnv, e->pLeft, pItem);
-    case EXPR_XOR: {
-      assert(e->pLeft && e->pRight);
-      int a = exprMatch(pEnv, e->pLeft, pItem);
-      int b = exprMatch(pEnv, e->pRight, pItem);
-      return a != b;
-    }
+    case EXPR_XOR:
     case EXPR_AND:
-      assert(e->pLeft && e->pRight);
-      return exprMatch(pEnv, e->pLeft, pItem) && exprMatch(pEnv, e->pRight, pItem);
-    case EXPR_OR:
-      assert(e->pLeft && e->pRight);
-      return exprMatch(pEnv, e->pLeft, pItem) || exprMatch(pEnv, e->pRight, pItem);
+    case EXPR_OR: {
+      /* The operands of a chain from left to right: "&&" stops at the first false one,
+       * "||" at the first true one, "^" counts the true ones. */
+      int eOp = e->eType;
+      int isOdd = 0;
+      for (;;) {
+        assert(e->pLeft && e->pRight);
+        int isTrue = exprMatch(pEnv, e->pLeft, pItem);
+        if (eOp == EXPR_AND && !isTrue) return 0;
+        if (eOp == EXPR_OR && isTrue) return 1;
+        isOdd ^= isTrue;
+        if (!isChained(e)) break;
+        e = e->pRight;
+      }
+      int isTrue = exprMatch(pEnv, e->pRight, pItem);
+      return eOp == EXPR_XOR ? isOdd != isTrue : isTrue;
+    }
     default:
       assert(!"expression node of a known kind");
       return 0;
@@ -496,16 +517,28 @@ VxlExpr *exprFindIndex(VxlExpr *e) {
     case EXPR_ID:
     case EXPR_VIEWPORT:
       return e;
-    case EXPR_AND: {
-      VxlExpr *l = exprFindIndex(e->pLeft);
-      VxlExpr *r = exprFindIndex(e->pRight);
-      if (r == nullptr) return l;
-      if (l == nullptr) return r;
-      return l->eType == EXPR_ID ? l : r;
-    }
+    case EXPR_AND:
+      break;
     default:
       return nullptr;
   }
+  /* Along the chain of "&&" operands from left to right. */
+  VxlExpr *pId = nullptr, *pLast = nullptr;
+  for (;;) {
+    VxlExpr *p = exprFindIndex(e->pLeft);
+    if (p != nullptr) {
+      if (pId == nullptr && p->eType == EXPR_ID) pId = p;
+      pLast = p;
+    }
+    if (!isChained(e)) break;
+    e = e->pRight;
+  }
+  VxlExpr *p = exprFindIndex(e->pRight);
+  if (p != nullptr) {
+    if (pId == nullptr && p->eType == EXPR_ID) pId = p;
+    pLast = p;
+  }
+  return pId != nullptr ? pId : pLast;
 }
 
 } /* namespace */

@@ -77,6 +77,25 @@ void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
   VxlFree(p);
 }
 
+/*
+ * findLink --
+ *   The link of the tag whose table entry is pEntry on the item, or null. The item's list
+ *   and the tag's chain are walked side by side, so the cost is that of the shorter one: a
+ *   new tag on an item with many tags, or a tag of many items on an item with few, is
+ *   found (or not) at once.
+ */
+VxlTag *findLink(Tcl_HashEntry *pEntry, VxlItem *pItem) {
+  VxlTag *pOfItem = pItem->pTagList;
+  VxlTag *pOfTag = static_cast<VxlTag *>(Tcl_GetHashValue(pEntry));
+  while (pOfItem != nullptr && pOfTag != nullptr) {
+    if (pOfItem->pEntry == pEntry) return pOfItem;
+    if (pOfTag->pItem == pItem) return pOfTag;
+    pOfItem = pOfItem->pNextTag;
+    pOfTag = pOfTag->pNextItem;
+  }
+  return nullptr;
+}
+
 } /* namespace */
 
 /* Tag names may hold none of the search language's operator characters and may not begin
@@ -98,9 +117,9 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
     Tcl_AppendResult(pCanvas->interp, "Illegal tag name: ", zName, (char *)nullptr);
     return TCL_ERROR;
   }
-  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    if (strcmp(Tcl_GetString(p->pTag), zName) == 0) return TCL_OK;
-  }
+  int isNew;
+  Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(&pCanvas->tagTable, zName, &isNew);
+  if (!isNew && findLink(pEntry, pItem) != nullptr) return TCL_OK;
   VxlTag *pNew = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
   memset(pNew, 0, sizeof(VxlTag));
   pNew->pItem = pItem;
@@ -111,8 +130,6 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
   }
   pItem->pTagList = pNew;
 
-  int isNew;
-  Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(&pCanvas->tagTable, zName, &isNew);
   pNew->pTag = pName;
   if (!isNew) {
     VxlTag *pHead = static_cast<VxlTag *>(Tcl_GetHashValue(pEntry));
@@ -134,24 +151,27 @@ int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
     while (pItem->pTagList != nullptr) tagDelete(pCanvas, pItem->pTagList);
     return TCL_OK;
   }
-  const char *zName = Tcl_GetString(pName);
-  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
+  Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&pCanvas->tagTable, Tcl_GetString(pName));
+  VxlTag *p = pEntry != nullptr ? findLink(pEntry, pItem) : nullptr;
+  if (p != nullptr) {
     assert(p->pItem == pItem);
-    if (strcmp(Tcl_GetString(p->pTag), zName) == 0) {
-      tagDelete(pCanvas, p);
-      break;
-    }
+    tagDelete(pCanvas, p);
   }
   return TCL_OK;
 }
 
 /* Puts the item's tag names at the front of pList, oldest first. */
 int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList) {
-  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    int rc = Tcl_ListObjReplace(nullptr, pList, 0, 0, 1, &p->pTag);
-    assert(rc == TCL_OK);
-    (void)rc;
-  }
+  int n = 0;
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) n++;
+  if (n == 0) return TCL_OK;
+  VxlAllocGuard names(VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *))));
+  Tcl_Obj **apName = static_cast<Tcl_Obj **>(names.z);
+  int i = n;
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) apName[--i] = p->pTag;
+  int rc = Tcl_ListObjReplace(nullptr, pList, 0, 0, n, apName);
+  assert(rc == TCL_OK);
+  (void)rc;
   return TCL_OK;
 }
 

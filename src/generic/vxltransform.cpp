@@ -14,8 +14,9 @@
  */
 #include "vxlint.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -118,6 +119,19 @@ void VxlTransformApply(const VxlTransform *pTransform, VxlVertex *pVertex) {
   pVertex->x = xt / w;
   pVertex->y = yt / w;
   pVertex->z = zt / w;
+}
+
+/* Whether all sixteen entries of the transform are finite numbers. */
+int VxlTransformIsFinite(const VxlTransform *pTransform) {
+  for (float v : pTransform->m) {
+    if (!std::isfinite(v)) return 0;
+  }
+  return 1;
+}
+
+/* Whether the three coordinates of the vertex are finite numbers. */
+int VxlVertexIsFinite(const VxlVertex *pVertex) {
+  return std::isfinite(pVertex->x) && std::isfinite(pVertex->y) && std::isfinite(pVertex->z);
 }
 
 /*
@@ -393,6 +407,14 @@ int transformPrimitive(const void *clientData, Tcl_Interp *interp, VxlWidget *pC
       break;
     case 2: {
       double length = sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      if (!(length > 0.0) || !std::isfinite(length)) {
+        /* The squares left the range of doubles: scale the axis by its largest component
+         * first. An axis without a direction (all zeros, NaN, infinite) gives NaN, which
+         * the compiler refuses. */
+        double big = std::max(fabs(v[0]), std::max(fabs(v[1]), fabs(v[2])));
+        for (double &c : v) c /= big;
+        length = sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      }
       double x = v[0] / length, y = v[1] / length, z = v[2] / length;
       double theta = angle / 180.0 * (-M_PI);
       double s = sin(theta), c = cos(theta), h = 1.0 - c;
@@ -417,10 +439,14 @@ int transformPrimitive(const void *clientData, Tcl_Interp *interp, VxlWidget *pC
   return TCL_OK;
 }
 
-/* Compiles an expansion text into the step, holding a reference to it meanwhile. */
+VxlTransform *compileScript(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript,
+                            int isChecked);
+
+/* Compiles an expansion text into the step, holding a reference to it meanwhile. Its
+ * steps are not checked for finite results: the step it expands is, under its own name. */
 int compileText(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pText, VxlTransform *pStep) {
   VxlIncrRefCount(pText);
-  VxlTransform *pCompiled = VxlTransformCompile(interp, pCanvas, pText);
+  VxlTransform *pCompiled = compileScript(interp, pCanvas, pText, 0);
   VxlDecrRefCount(pText);
   if (pCompiled == nullptr) return TCL_ERROR;
   *pStep = *pCompiled;
@@ -444,9 +470,8 @@ int transformShortcut(const void *clientData, Tcl_Interp *interp, VxlWidget *pCa
   if (Tcl_GetDoubleFromObj(interp, apWord[i + 1], &n) != TCL_OK) return TCL_ERROR;
   Tcl_Obj *pText;
   if (clientData != nullptr) {
-    char zBuf[256];
-    snprintf(zBuf, sizeof(zBuf), static_cast<const char *>(clientData), n);
-    pText = Tcl_NewStringObj(zBuf, -1);
+    /* Grown as needed: a large angle in fixed-point notation has hundreds of digits. */
+    pText = Tcl_ObjPrintf(static_cast<const char *>(clientData), n);
   } else {
     Tcl_Obj *pN = Tcl_NewDoubleObj(n);
     const char *zN = Tcl_GetString(pN);
@@ -507,7 +532,13 @@ int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanv
                           -eye.z, angle, axis[0], axis[1], axis[2], eye.x, eye.y, eye.z);
   }
   if (bits & 1) {
-    double d = (r / sin(a / 2.0)) / dC;
+    /* The eye goes to the distance at which the sphere fills the view; for a single point
+     * (or points so close together that the eye would land on them in single precision)
+     * it keeps its distance to the centre, so the camera stays sound. */
+    double dView = r / sin(a / 2.0);
+    double extent =
+        std::max(std::max(fabs(sx), fabs(sy)), std::max(fabs(sz), static_cast<double>(dC)));
+    double d = dView > 64.0 * FLT_EPSILON * extent ? dView / dC : 1.0;
     double k = dS - dC;
     Tcl_AppendPrintfToObj(pText, "move %f %f %f scale %f %f %f move %f %f %f ", k * g[0] - sx,
                           k * g[1] - sy, k * g[2] - sz, d, d, d, sx, sy, sz);
@@ -524,15 +555,22 @@ int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanv
   return TCL_OK;
 }
 
-} /* namespace */
+/* The failure of a step whose matrix, or the script's product up to it, left the finite
+ * numbers: an axis without a direction, a degenerate camera's magic word, an overflow. */
+int notFinite(Tcl_Interp *interp, const char *zName) {
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform \"%s\" has no finite result", zName));
+  return TCL_ERROR;
+}
 
 /*
- * VxlTransformCompile --
+ * compileScript --
  *   Compiles a transform script into one transform, the steps applied in the order
- *   written. The magic camera words are known only with a widget. Returns null with a
- *   message on failure; the caller releases the result with VxlTransformDelete.
+ *   written. With isChecked, a step whose matrix or whose product with the steps before it
+ *   holds a number that is not finite fails, named in the message. Returns null with a
+ *   message on failure.
  */
-VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript) {
+VxlTransform *compileScript(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript,
+                            int isChecked) {
   int nWord;
   Tcl_Obj **apWord;
   if (Tcl_ListObjGetElements(interp, pScript, &nWord, &apWord) != TCL_OK) return nullptr;
@@ -567,9 +605,28 @@ VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Ob
     }
     copy = *pResult;
     transformCombine(&copy, &step, pResult);
+    if (isChecked && (!VxlTransformIsFinite(&step) || !VxlTransformIsFinite(pResult))) {
+      notFinite(interp, pRow->zName);
+      VxlTransformDelete(pResult);
+      pResult = nullptr;
+      break;
+    }
   }
   VxlDecrRefCount(pWords);
   return pResult;
+}
+
+} /* namespace */
+
+/*
+ * VxlTransformCompile --
+ *   Compiles a transform script into one transform, the steps applied in the order
+ *   written. The magic camera words are known only with a widget. A step that gives a
+ *   number that is not finite fails. Returns null with a message on failure; the caller
+ *   releases the result with VxlTransformDelete.
+ */
+VxlTransform *VxlTransformCompile(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript) {
+  return compileScript(interp, pCanvas, pScript, 1);
 }
 
 /* ---------------------------------------------------------------------------------------
@@ -592,7 +649,8 @@ int malformedCoords(Tcl_Interp *interp, Tcl_Obj *pList) {
  *   ::voxlane::transform coordList ?coordList ...? script
  *   Applies the transform script (without a camera) to the coordinate lists: several flat
  *   lists of x y z numbers, or one list of such lists. The result holds one list of
- *   transformed numbers per coordinate list.
+ *   transformed numbers per coordinate list. A point taken to coordinates that are not
+ *   finite fails the command.
  */
 int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   if (objc < 3) {
@@ -639,6 +697,15 @@ int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const
       VxlVertex v = {static_cast<float>(aXyz[0]), static_cast<float>(aXyz[1]),
                      static_cast<float>(aXyz[2])};
       VxlTransformApply(pTransform, &v);
+      if (!VxlVertexIsFinite(&v)) {
+        Tcl_SetObjResult(interp,
+                         Tcl_ObjPrintf("Transform takes \"%s %s %s\" to coordinates "
+                                       "that are not finite",
+                                       Tcl_GetString(apElem[k]), Tcl_GetString(apElem[k + 1]),
+                                       Tcl_GetString(apElem[k + 2])));
+        rc = TCL_ERROR;
+        break;
+      }
       Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.x));
       Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.y));
       Tcl_ListObjAppendElement(nullptr, pOut, Tcl_NewDoubleObj(v.z));
