@@ -19,7 +19,6 @@
  */
 #include "vxlint.h"
 
-#include <cstdint>
 #include <cstring>
 
 /* The state of one widget's bindings and current item. */
@@ -240,15 +239,12 @@ int bindObject(VxlWidget *pCanvas, Tcl_Interp *interp, Tcl_Obj *pWord, ClientDat
   if (z[0] >= '0' && z[0] <= '9' && z[strspn(z, "0123456789")] == '\0') {
     long long v = 0;
     for (const char *c = z; *c != '\0' && v <= 0x7fffffff; c++) v = v * 10 + (*c - '0');
-    Tcl_HashEntry *pEntry =
-        v > 0x7fffffff ? nullptr
-                       : Tcl_FindHashEntry(&pCanvas->itemTable,
-                                           reinterpret_cast<char *>(static_cast<intptr_t>(v)));
-    if (pEntry == nullptr) {
+    VxlItem *pItem = v > 0x7fffffff ? nullptr : VxlItemWithId(pCanvas, static_cast<int>(v));
+    if (pItem == nullptr) {
       Tcl_SetObjResult(interp, Tcl_ObjPrintf("item \"%s\" doesn't exist", z));
       return TCL_ERROR;
     }
-    *pObject = Tcl_GetHashValue(pEntry);
+    *pObject = pItem;
     return TCL_OK;
   }
   if (!VxlIsLegalTagName(z)) {

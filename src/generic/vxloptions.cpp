@@ -360,8 +360,15 @@ int teximageSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, ch
   }
   int sw = block.width, sh = block.height, tw, th;
   textureSize(sw, sh, &tw, &th);
+  /* A photo can hold more pixels than one block: such a texture is refused. */
+  int nTexel = VxlPictureBytes(tw, th, 4);
+  if (nTexel < 0 || nTexel > VXL_MAX_BLOCK - static_cast<int>(sizeof(VxlTexImage))) {
+    Tcl_SetObjResult(
+        interp, Tcl_ObjPrintf("texture image \"%s\" is too large (%dx%d pixels)", zName, sw, sh));
+    return TCL_ERROR;
+  }
   VxlTexImage *pTex =
-      static_cast<VxlTexImage *>(VxlAlloc(static_cast<int>(sizeof(VxlTexImage)) + tw * th * 4));
+      static_cast<VxlTexImage *>(VxlAlloc(static_cast<int>(sizeof(VxlTexImage)) + nTexel));
   pTex->pValue = pValue;
   VxlIncrRefCount(pValue);
   pTex->width = tw;

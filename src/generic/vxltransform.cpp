@@ -461,6 +461,14 @@ int argumentMissing(Tcl_Interp *interp, Tcl_Obj *pName) {
   return TCL_ERROR;
 }
 
+/* The camera moves (the shortcuts and the looks) are about a widget's camera; outside a
+ * widget they fail under their own name. */
+int cameraMissing(Tcl_Interp *interp, Tcl_Obj *pName) {
+  Tcl_SetObjResult(interp,
+                   Tcl_ObjPrintf("Transform \"%s\" needs a widget's camera", Tcl_GetString(pName)));
+  return TCL_ERROR;
+}
+
 int transformShortcut(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanvas,
                       Tcl_Obj *const *apWord, int nElem, int *piWord, VxlTransform *pStep) {
   int i = *piWord;
@@ -468,6 +476,7 @@ int transformShortcut(const void *clientData, Tcl_Interp *interp, VxlWidget *pCa
   if (i + 1 >= nElem) return argumentMissing(interp, apWord[i]);
   double n;
   if (Tcl_GetDoubleFromObj(interp, apWord[i + 1], &n) != TCL_OK) return TCL_ERROR;
+  if (pCanvas == nullptr) return cameraMissing(interp, apWord[i]);
   Tcl_Obj *pText;
   if (clientData != nullptr) {
     /* Grown as needed: a large angle in fixed-point notation has hundreds of digits. */
@@ -488,11 +497,7 @@ int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanv
   int bits = *static_cast<const int *>(clientData);
   int i = *piWord;
   if (i + 1 >= nWord) return argumentMissing(interp, apWord[i]);
-  if (pCanvas == nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("Transform \"%s\" needs a widget's camera",
-                                           Tcl_GetString(apWord[i])));
-    return TCL_ERROR;
-  }
+  if (pCanvas == nullptr) return cameraMissing(interp, apWord[i]);
   int isFound = 0;
   float r = 0, sx = 0, sy = 0, sz = 0;
   if (VxlBoundingSphere(pCanvas, apWord[i + 1], &isFound, &r, &sx, &sy, &sz) != TCL_OK) {
