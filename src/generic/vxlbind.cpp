@@ -361,7 +361,8 @@ void VxlBindItemReplaced(VxlWidget *pCanvas, VxlItem *pOld, VxlItem *pNew) {
   int nSeq;
   Tcl_Obj **apSeq;
   if (Tcl_ListObjGetElements(nullptr, pSequences, &nSeq, &apSeq) == TCL_OK) {
-    for (int i = 0; i < nSeq; i++) {
+    /* Tk lists the newest binding first: made again oldest first, they keep their order. */
+    for (int i = nSeq - 1; i >= 0; i--) {
       const char *zSeq = Tcl_GetString(apSeq[i]);
       const char *zScript = Tk_GetBinding(interp, p->table, pOld, zSeq);
       if (zScript != nullptr) Tk_CreateBinding(interp, p->table, pNew, zSeq, zScript, 0);

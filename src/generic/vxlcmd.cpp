@@ -73,10 +73,17 @@ void deleteItem(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlItemDelete(pItem);
 }
 
+/* What delete has done so far: the redraw its items need, asked for once at the end. */
+struct DeleteContext {
+  VxlWidget *pCanvas;
+  int eRedraw;
+};
+
 int deleteSearchCb(ClientData clientData, VxlItem *pItem) {
-  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  itemRedraw(pCanvas, pItem);
-  deleteItem(pCanvas, pItem);
+  DeleteContext *p = static_cast<DeleteContext *>(clientData);
+  int eRedraw = VxlItemIsOverlay(pItem) ? STATE_REDRAW_OVERLAY : STATE_REDRAW_ALL;
+  if (eRedraw > p->eRedraw) p->eRedraw = eRedraw;
+  deleteItem(p->pCanvas, pItem);
   return 0;
 }
 
@@ -88,7 +95,9 @@ int widgetCommandDelete(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_WrongNumArgs(interp, 2, objv, "SEARCH");
     return TCL_ERROR;
   }
-  int rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_SNAPSHOT, deleteSearchCb, pCanvas);
+  DeleteContext context = {pCanvas, STATE_NONE};
+  int rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_SNAPSHOT, deleteSearchCb, &context);
+  if (context.eRedraw != STATE_NONE) VxlDrawWhenIdle(pCanvas, context.eRedraw);
   if (rc == TCL_OK) Tcl_ResetResult(interp);
   pCanvas->drawListValid = 0;
   return rc;
@@ -107,10 +116,11 @@ int coordsUsage(Tcl_Interp *interp, Tcl_Obj *const objv[]) {
 /*
  * widgetCommandCoords --
  *   pathName coords SEARCH ?COORD-LIST ...?
- *   The first matching item's coordinates; with coordinate lists, the item is first
- *   replaced by one made from them that keeps its id, tags, options and overlay place.
- *   Words that are no coordinate lists (an option, a second list for a one-list type) are
- *   a usage error; nothing changes then.
+ *   The first matching item's coordinates; with coordinate lists, the item first gets
+ *   them: in place when they keep its structure, else through a replacement made from
+ *   them that keeps its id, tags, options and overlay place. Either way the item ends up
+ *   the newest carrier of its tags. Words that are no coordinate lists (an option, a
+ *   second list for a one-list type) are a usage error; nothing changes then.
  */
 int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
                         Tcl_Obj *const objv[]) {
@@ -131,10 +141,13 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_ResetResult(interp);
     return TCL_OK;
   }
-  if (objc > 3) {
-    if (VxlItemCoordWords(pItem->pType, objc - 3, objv + 3) != objc - 3) {
-      return coordsUsage(interp, objv);
-    }
+  if (objc > 3 && VxlItemCoordWords(pItem->pType, objc - 3, objv + 3) != objc - 3) {
+    return coordsUsage(interp, objv);
+  }
+  if (objc > 3 && VxlItemSetCoords(pItem, objc - 3, objv + 3)) {
+    itemRedraw(pCanvas, pItem);
+    pCanvas->drawListValid = 0;
+  } else if (objc > 3) {
     Tcl_ResetResult(interp);
     VxlItem *pNew = VxlItemCreate(pCanvas, objc - 3, objv + 3, pItem);
     if (pNew == nullptr) {
@@ -426,6 +439,7 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
     pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
     itemRedraw(pCanvas, pItem);
   }
+  if (items.n > 0) pCanvas->isSphereValid = 0;
   VxlFree(context.aSaved);
   if (rc == TCL_OK) Tcl_ResetResult(interp);
   VxlTransformDelete(pTransform);

@@ -107,27 +107,28 @@ void pixmapToWindow(VxlWidget *pCanvas) {
 /*
  * drawItems3d --
  *   The scene pass: every item that is not hidden, in the cached draw order, which is
- *   rebuilt from the item table after it was invalidated.
+ *   rebuilt from the item table after it was invalidated (the spheres that culling keeps
+ *   in that order are then stale too). A selection render leaves out what cannot be hit.
  */
 void drawItems3d(VxlWidget *pCanvas) {
-  if (pCanvas->drawListValid) {
-    for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
-      VxlItemDraw(pCanvas, p);
+  if (!pCanvas->drawListValid) {
+    VxlItem **ppTail = &pCanvas->pDrawList;
+    Tcl_HashSearch search;
+    for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
+         pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
+      VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+      if (pItem->hidden) continue;
+      *ppTail = pItem;
+      ppTail = &pItem->pNextDraw;
     }
-    return;
+    *ppTail = nullptr;
+    pCanvas->drawListValid = 1;
+    VxlCullInvalidate(pCanvas);
   }
-  VxlItem **ppTail = &pCanvas->pDrawList;
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
-    if (pItem->hidden) continue;
-    *ppTail = pItem;
-    ppTail = &pItem->pNextDraw;
-    VxlItemDraw(pCanvas, pItem);
+  if (pCanvas->isPicking && VxlCullDrawItems(pCanvas)) return;
+  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
+    VxlItemDraw(pCanvas, p);
   }
-  *ppTail = nullptr;
-  pCanvas->drawListValid = 1;
 }
 
 } /* namespace */

@@ -35,6 +35,7 @@ void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
 void VxlFree(void *z);
 int VxlResCount(int eKind);
+void VxlCountInnerBlocks(int nDelta);
 
 void VxlIncrRefCount(Tcl_Obj *pObj);
 void VxlDecrRefCount(Tcl_Obj *pObj);
@@ -67,6 +68,22 @@ struct VxlAllocGuard {
   }
   VxlAllocGuard(const VxlAllocGuard &) = delete;
   VxlAllocGuard &operator=(const VxlAllocGuard &) = delete;
+};
+
+/*
+ * An array of n object pointers for building a result list: on the stack when it is
+ * small, else a block from VxlAlloc released with the array.
+ */
+struct VxlObjArray {
+  Tcl_Obj *aLocal[32];
+  VxlAllocGuard block;
+  Tcl_Obj **ap;
+  explicit VxlObjArray(int n) : block(nullptr), ap(aLocal) {
+    if (n > static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]))) {
+      block.z = VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *)));
+      ap = static_cast<Tcl_Obj **>(block.z);
+    }
+  }
 };
 
 /* =======================================================================================
@@ -224,6 +241,9 @@ struct VxlItemType {
    * world point (3-D types) and layer (overlay types) for the part nearest the eye; null
    * for types that are never hit. */
   int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit);
+  /* Reads new coordinate lists into aNew (nVertex entries) when they keep the item's
+   * structure, else returns 0 with no message: coords then makes a replacement. */
+  int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew);
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
@@ -234,6 +254,7 @@ struct VxlDrawCallback {
   VxlItem *pItem;
   ClientData clientData;
 };
+struct VxlCullSphere; /* one 3-D item of the draw list and its bounding sphere */
 
 /*
  * The record that Tk's option calls read and write; one field per widget option.
@@ -290,9 +311,19 @@ struct VxlWidget {
                                   * rectangle, for skipping items wholly outside it */
   VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
-  int offscreenWidth;            /* while a snapshot draws off-screen: the size of its */
-  int offscreenHeight;           /* picture, 0 otherwise, */
-  VxlOffscreen *pOffscreen;      /* and the picture, null otherwise */
+  VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
+  int nSphere;
+  int nSphereAlloc;
+  int isSphereValid;  /* 0 once the draw list was rebuilt or a vertex moved */
+  int nTagReserve;    /* links the next item record is to hold room for (VxlItemAlloc) */
+  VxlItem *pSlotItem; /* the item being created, whose block holds nTagSlot free links */
+  VxlTag *pTagSlot;   /* at pTagSlot */
+  int nTagSlot;
+  const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
+                                   * drawing item's vertices; null: draw every primitive */
+  int offscreenWidth;             /* while a snapshot draws off-screen: the size of its */
+  int offscreenHeight;            /* picture, 0 otherwise, */
+  VxlOffscreen *pOffscreen;       /* and the picture, null otherwise */
   float *aSceneDepth; /* during an overlay pass: the depth buffer as occluding labels read it
                        * (rows from the bottom up), null until one does */
 };
@@ -416,6 +447,7 @@ struct VxlTableCache {
   Tk_OptionTable table;
 };
 Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
+void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
 extern const Tk_ObjCustomOption colorOption;
 /* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
 extern const Tk_ObjCustomOption vertexOption;
@@ -446,6 +478,7 @@ struct VxlTag {
   VxlTag *pPrevTag;
   Tcl_HashEntry *pEntry; /* the tag's entry in the widget's tag table, shared by its links:
                           * removing a link needs no lookup by name */
+  int isInItemBlock;     /* made at the item's creation inside the item's own block */
 };
 
 int VxlIsLegalTagName(const char *zName);
@@ -453,6 +486,7 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlRemoveTagFromItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem);
 int VxlGetTags(VxlItem *pItem, Tcl_Obj *pList);
 VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName);
+void VxlTagsToFront(VxlWidget *pCanvas, VxlItem *pItem);
 void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag);
 
 /* =======================================================================================
@@ -506,6 +540,9 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
 int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
+int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
+int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+void *VxlItemAlloc(VxlWidget *pCanvas, int nByte);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
 void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);
@@ -528,6 +565,18 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
 void VxlItemDrawOverlay(VxlWidget *pCanvas);
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
+
+/* =======================================================================================
+ * vxlcull.cpp: culling for the selection render of viewport searches. vxlReferencePaths
+ * is the switch to the reference paths that the faster ones are tested against:
+ * REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes
+ * coords build a replacement item.
+ */
+enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2 };
+extern int vxlReferencePaths;
+int VxlCullDrawItems(VxlWidget *pCanvas);
+void VxlCullInvalidate(VxlWidget *pCanvas);
+void VxlCullFree(VxlWidget *pCanvas);
 
 /* =======================================================================================
  * vxlcamera.cpp: the camera and bounding spheres.

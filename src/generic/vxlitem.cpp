@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -39,36 +40,10 @@ int isDrawn3d(const VxlItem *pItem) {
 
 } /* namespace */
 
-/*
- * isOutsidePick --
- *   Whether every vertex of the item lies beyond one and the same side of the pick volume:
- *   then none of its primitives can reach the volume, and a selection render would record
- *   no hit for it.
- */
-int isOutsidePick(const VxlTransform *pPick, const VxlItem *pItem) {
-  const float *m = pPick->m;
-  unsigned int common = 0x3f;
-  for (int i = 0; i < pItem->nVertex && common != 0; i++) {
-    const VxlVertex &v = pItem->aVertex[i];
-    float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
-    float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
-    float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
-    float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
-    unsigned int code =
-        (x < -w) | (x > w) << 1 | (y < -w) << 2 | (y > w) << 3 | (z < -w) << 4 | (z > w) << 5;
-    common &= code;
-  }
-  return pItem->nVertex > 0 && common != 0;
-}
-
-/* Draws one visible 3-D item of the scene pass; overlay items and lights are skipped, and
- * so, in a selection render, are items wholly outside the pick volume. */
+/* Draws one visible 3-D item of the scene pass, whole; overlay items and lights are
+ * skipped. */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   if (!isDrawn3d(pItem) || pItem->hidden) return;
-  if (pCanvas->isPicking && pCanvas->pPickProjection != nullptr &&
-      isOutsidePick(pCanvas->pPickProjection, pItem)) {
-    return;
-  }
   glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }
@@ -240,7 +215,11 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
         *papList = nullptr;
         return 0;
       }
-      if (Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
+      /* A first element that reads as a number is one word, not a list of several: it is
+       * not turned into a list, which would throw away the number it holds. */
+      double v;
+      if (Tcl_GetDoubleFromObj(nullptr, apElem[0], &v) != TCL_OK &&
+          Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
         *pnList = nElem;
         *papList = apElem;
         return 1;
@@ -313,6 +292,63 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
   return TCL_OK;
 }
 
+/*
+ * VxlReadVertices --
+ *   Reads n numbers, nPer (2 or 3) a vertex, into n / nPer vertices (z is 0 for pairs).
+ *   Returns 0, leaving no message, when a number fails.
+ */
+int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
+  assert(nPer == 2 || nPer == 3);
+  for (int k = 0; k < n / nPer; k++) {
+    double aXyz[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < nPer; i++) {
+      if (Tcl_GetDoubleFromObj(nullptr, apElem[nPer * k + i], &aXyz[i]) != TCL_OK) return 0;
+    }
+    aOut[k].x = static_cast<float>(aXyz[0]);
+    aOut[k].y = static_cast<float>(aXyz[1]);
+    aOut[k].z = static_cast<float>(aXyz[2]);
+  }
+  return 1;
+}
+
+/*
+ * VxlItemSetCoords --
+ *   Gives the item the coordinates of the coords subcommand's coordinate arguments in
+ *   place, when they keep its structure (its type decides: the same vertex groups and
+ *   sharing, nothing to rebuild from outside), and leaves it as a replacement made from
+ *   them would stand: the caches over its vertices stale and the item the newest carrier
+ *   of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no message,
+ *   when a replacement must be made (also for any argument a replacement would refuse or
+ *   treat otherwise, so that errors come from one place).
+ */
+int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
+  const VxlItemType *pType = pItem->pType;
+  if ((vxlReferencePaths & REFERENCE_COORDS) || pType->xSetCoords == nullptr || objc < 1) {
+    return 0;
+  }
+  int nList = 1;
+  Tcl_Obj *const *apList = objv;
+  if (pType->xMultiCreate != nullptr) {
+    if (VxlGetCoords(objc, objv, &nList, &apList) != objc || nList < 1) return 0;
+  } else if (objc != 1) {
+    return 0;
+  }
+  VxlVertex aLocal[16];
+  VxlAllocGuard block(nullptr);
+  VxlVertex *aNew = aLocal;
+  int nVertex = pItem->nVertex;
+  if (nVertex > static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]))) {
+    block.z = VxlAlloc(nVertex * static_cast<int>(sizeof(VxlVertex)));
+    aNew = static_cast<VxlVertex *>(block.z);
+  }
+  if (!pType->xSetCoords(pItem, nList, apList, aNew)) return 0;
+  memcpy(pItem->aVertex, aNew, nVertex * sizeof(VxlVertex));
+  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+  pItem->pCanvas->isSphereValid = 0;
+  VxlTagsToFront(pItem->pCanvas, pItem);
+  return 1;
+}
+
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {
   Tcl_SetStringObj(pObj, pItem->pType->zName, -1);
 }
@@ -324,8 +360,8 @@ void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList) {
     return;
   }
   int n = 3 * pItem->nVertex;
-  VxlAllocGuard objs(VxlAlloc(n * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apObj = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(n);
+  Tcl_Obj **apObj = objs.ap;
   for (int i = 0; i < pItem->nVertex; i++) {
     apObj[3 * i] = Tcl_NewDoubleObj(pItem->aVertex[i].x);
     apObj[3 * i + 1] = Tcl_NewDoubleObj(pItem->aVertex[i].y);
@@ -411,12 +447,63 @@ int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
   return TCL_OK;
 }
 
+namespace {
+
+/*
+ * tagsAhead --
+ *   How many tag links an item about to be made will get: the template's, or the names
+ *   of the -tags values among the option words (a word that abbreviates -tags counts; the
+ *   count is only the room made for them in the item's block).
+ */
+int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
+  int n = 0;
+  if (pTemplate != nullptr) {
+    for (const VxlTag *p = pTemplate->pTagList; p != nullptr; p = p->pNextTag) n++;
+    return n;
+  }
+  for (int i = 0; i + 1 < nWord; i += 2) {
+    int nLen, nName;
+    const char *z = Tcl_GetStringFromObj(apWord[i], &nLen);
+    if (nLen >= 2 && nLen <= 5 && strncmp(z, "-tags", nLen) == 0 &&
+        Tcl_ListObjLength(nullptr, apWord[i + 1], &nName) == TCL_OK) {
+      n += nName;
+    }
+  }
+  return n;
+}
+
+/* Ends the handing out of links from the block of the item just made. */
+void endTagSlots(VxlWidget *pCanvas) {
+  pCanvas->pSlotItem = nullptr;
+  pCanvas->pTagSlot = nullptr;
+  pCanvas->nTagSlot = 0;
+}
+
+} /* namespace */
+
+/*
+ * VxlItemAlloc --
+ *   The block of an item record of nByte bytes (its type's arrays included), with room
+ *   behind it for the tag links that the item is expected to get while it is created
+ *   (VxlItemCreate sets the number); the tag web takes them from there during creation.
+ */
+void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
+  int nHead = (nByte + 7) & ~7;
+  int nSlot = pCanvas->nTagReserve;
+  pCanvas->nTagReserve = 0;
+  char *z = static_cast<char *>(VxlAlloc(nHead + nSlot * static_cast<int>(sizeof(VxlTag))));
+  pCanvas->pSlotItem = reinterpret_cast<VxlItem *>(z);
+  pCanvas->pTagSlot = reinterpret_cast<VxlTag *>(z + nHead);
+  pCanvas->nTagSlot = nSlot;
+  return z;
+}
+
 /*
  * VxlItemCreate --
  *   Makes an item from TYPE, coordinate arguments and options, or, with a template, from
  *   coordinate arguments alone with the template's type, options and tags (and its place
- *   in the overlay order). The item is configured and committed but has no id yet. Returns
- *   null with a message.
+ *   in the overlay order). The item is configured, with nothing kept for a rollback (an
+ *   item that fails is deleted whole), but has no id yet. Returns null with a message.
  */
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
@@ -445,8 +532,9 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   /* The type may look at the item it replaces (a light takes over its unit). */
   pCanvas->pTemplate = pTemplate;
   if (pType->xCreate != nullptr) {
-    pItem = pType->xCreate(pCanvas, apObj[iCoords]);
     iOptions = iCoords + 1;
+    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    pItem = pType->xCreate(pCanvas, apObj[iCoords]);
   } else {
     int nList;
     Tcl_Obj *const *apList;
@@ -457,11 +545,16 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       nList = 1;
       apList = apObj + iCoords;
     }
-    pItem = pType->xMultiCreate(pCanvas, nList, apList);
     iOptions = iCoords + nTaken;
+    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    pItem = pType->xMultiCreate(pCanvas, nList, apList);
   }
+  pCanvas->nTagReserve = 0;
   pCanvas->pTemplate = nullptr;
-  if (pItem == nullptr) return nullptr;
+  if (pItem == nullptr) {
+    endTagSlots(pCanvas);
+    return nullptr;
+  }
   pItem->pType = pType;
   pItem->pCanvas = pCanvas;
 
@@ -489,12 +582,12 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       apPair[2 * nPair + 1] = apDesc[4];
       nPair++;
     }
-    rc = VxlItemConfigure(pCanvas, pItem, 2 * nPair, apPair);
+    rc = VxlItemConfigureNow(pCanvas, pItem, 2 * nPair, apPair);
     Tcl_DecrRefCount(pInfo);
   } else {
-    rc = VxlItemConfigure(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
+    rc = VxlItemConfigureNow(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
   }
-  VxlItemConfigureCommit(pItem);
+  endTagSlots(pCanvas);
   if (rc != TCL_OK) {
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);
@@ -545,8 +638,8 @@ void VxlItemDelete(VxlItem *pItem) {
       assertOverlayList(pCanvas);
     }
   }
-  Tk_FreeConfigOptions(reinterpret_cast<char *>(pItem), pItem->pType->xTable(pCanvas->interp),
-                       pCanvas->tkwin);
+  VxlFreeItemOptions(reinterpret_cast<char *>(pItem), pItem->pType->xTable(pCanvas->interp),
+                     pCanvas->tkwin);
   if (pItem->pType->xDelete != nullptr) {
     pItem->pType->xDelete(pItem);
   } else {

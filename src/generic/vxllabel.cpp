@@ -111,7 +111,7 @@ Tk_OptionTable labelTable(Tcl_Interp *interp) {
 /* Makes a label at one x y z point, its only vertex. */
 VxlItem *labelCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
   if (VxlCheckCoords(pCanvas->interp, pCoords, 1, 1, nullptr) != TCL_OK) return nullptr;
-  VxlLabelItem *p = static_cast<VxlLabelItem *>(VxlAlloc(sizeof(VxlLabelItem)));
+  VxlLabelItem *p = static_cast<VxlLabelItem *>(VxlItemAlloc(pCanvas, sizeof(VxlLabelItem)));
   memset(p, 0, sizeof(VxlLabelItem));
   p->common.aVertex = &p->position;
   if (VxlSetCoords(pCanvas->interp, pCoords, 0, &p->common) != TCL_OK) {
@@ -208,6 +208,16 @@ void labelDrawCallback(VxlItem *pItem, ClientData clientData) {
               y + static_cast<float>(p->offset.dy));
 }
 
+/* Reads a new x y z point into aNew; 0, leaving no message, for anything else. */
+int labelSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  int n;
+  Tcl_Obj **apElem;
+  if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 3) {
+    return 0;
+  }
+  return VxlReadVertices(3, apElem, 3, aNew);
+}
+
 /*
  * labelPick --
  *   Whether the pick point lies in the label's box where it is drawn: its point must lie
@@ -239,18 +249,19 @@ void labelDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 const VxlItemType labelType = {
-    "label",      /* zName */
-    labelOverlay, /* xOverlay */
-    labelCreate,  /* xCreate */
-    nullptr,      /* xMultiCreate */
-    labelDelete,  /* xDelete */
-    labelDraw,    /* xDraw */
-    labelTable,   /* xTable */
-    nullptr,      /* xStatistics */
-    nullptr,      /* xCoords */
-    nullptr,      /* xSegment */
-    0,            /* variant */
-    labelPick,    /* xPick */
+    "label",        /* zName */
+    labelOverlay,   /* xOverlay */
+    labelCreate,    /* xCreate */
+    nullptr,        /* xMultiCreate */
+    labelDelete,    /* xDelete */
+    labelDraw,      /* xDraw */
+    labelTable,     /* xTable */
+    nullptr,        /* xStatistics */
+    nullptr,        /* xCoords */
+    nullptr,        /* xSegment */
+    0,              /* variant */
+    labelPick,      /* xPick */
+    labelSetCoords, /* xSetCoords */
 };
 
 } /* namespace */

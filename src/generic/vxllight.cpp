@@ -93,7 +93,7 @@ VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
     return nullptr;
   }
   if (VxlCheckCoords(interp, pCoords, 1, 2, nullptr) != TCL_OK) return nullptr;
-  VxlLightItem *p = static_cast<VxlLightItem *>(VxlAlloc(sizeof(VxlLightItem)));
+  VxlLightItem *p = static_cast<VxlLightItem *>(VxlItemAlloc(pCanvas, sizeof(VxlLightItem)));
   memset(p, 0, sizeof(VxlLightItem));
   p->common.aVertex = p->aLightVertex;
   if (VxlSetCoords(interp, pCoords, 0, &p->common) != TCL_OK) {
@@ -155,6 +155,7 @@ const VxlItemType lightType = {
     nullptr,     /* xSegment */
     0,           /* variant */
     nullptr,     /* xPick */
+    nullptr,     /* xSetCoords */
 };
 
 } /* namespace */

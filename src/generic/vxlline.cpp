@@ -61,7 +61,7 @@ VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apL
   }
   int nByte =
       static_cast<int>(sizeof(VxlLineItem) + nCoords * sizeof(VxlVertex) + nList * sizeof(int));
-  VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlAlloc(nByte));
+  VxlLineItem *pLine = static_cast<VxlLineItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(pLine, 0, nByte);
   pLine->common.aVertex = reinterpret_cast<VxlVertex *>(pLine + 1);
   pLine->aFinalVertex = reinterpret_cast<int *>(pLine->common.aVertex + nCoords);
@@ -89,6 +89,40 @@ VxlItem *pointMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList)
   return pointlineMultiCreate(pCanvas, nList, apList, 1);
 }
 
+/*
+ * drawCulled --
+ *   The vertices iFirst to iEnd - 1 of one group in a culled selection render (the sizes
+ *   play no part in selection): a line's segments that are not wholly beyond one plane of
+ *   the pick volume, as strips of consecutive segments, or a point group's points that are
+ *   inside it.
+ */
+void drawCulled(VxlItem *pItem, int iFirst, int iEnd, const unsigned char *aCode) {
+  const VxlVertex *aV = pItem->aVertex;
+  if (pItem->pType->variant == 1) {
+    glBegin(GL_POINTS);
+    for (int k = iFirst; k < iEnd; k++) {
+      if (aCode[k] == 0) glVertex3f(aV[k].x, aV[k].y, aV[k].z);
+    }
+    glEnd();
+    return;
+  }
+  int isOpen = 0;
+  for (int k = iFirst; k + 1 < iEnd; k++) {
+    if (aCode[k] & aCode[k + 1]) {
+      if (isOpen) glEnd();
+      isOpen = 0;
+      continue;
+    }
+    if (!isOpen) {
+      glBegin(GL_LINE_STRIP);
+      glVertex3f(aV[k].x, aV[k].y, aV[k].z);
+      isOpen = 1;
+    }
+    glVertex3f(aV[k + 1].x, aV[k + 1].y, aV[k + 1].z);
+  }
+  if (isOpen) glEnd();
+}
+
 /* Draws one vertex group, unlit, in the item's colour. */
 void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
@@ -100,18 +134,23 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   if (isLit) glDisable(GL_LIGHTING);
   if (isTranslucent) glDepthMask(GL_FALSE);
   glColor4fv(&pLine->color.red);
-  if (pItem->pType->variant == 1) {
-    glPointSize(static_cast<float>(pLine->width));
-    glBegin(GL_POINTS);
+  const unsigned char *aCode = pItem->pCanvas->aCullCode;
+  if (aCode != nullptr) {
+    drawCulled(pItem, iFirst, iEnd, aCode);
   } else {
-    glLineWidth(static_cast<float>(pLine->width));
-    glBegin(GL_LINE_STRIP);
+    if (pItem->pType->variant == 1) {
+      glPointSize(static_cast<float>(pLine->width));
+      glBegin(GL_POINTS);
+    } else {
+      glLineWidth(static_cast<float>(pLine->width));
+      glBegin(GL_LINE_STRIP);
+    }
+    for (int k = iFirst; k < iEnd; k++) {
+      const VxlVertex &p = pItem->aVertex[k];
+      glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
   }
-  for (int k = iFirst; k < iEnd; k++) {
-    const VxlVertex &p = pItem->aVertex[k];
-    glVertex3f(p.x, p.y, p.z);
-  }
-  glEnd();
   if (isLit) glEnable(GL_LIGHTING);
   if (isTranslucent) glDepthMask(GL_TRUE);
 }
@@ -143,8 +182,8 @@ void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int nObj = pLine->nLine + 3 * pItem->nVertex;
-  VxlAllocGuard objs(VxlAlloc(nObj * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apGroup = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(nObj);
+  Tcl_Obj **apGroup = objs.ap;
   Tcl_Obj **apCoord = apGroup + pLine->nLine;
   int iFirst = 0;
   for (int i = 0; i < pLine->nLine; i++) {
@@ -209,6 +248,27 @@ double lineSegment(VxlItem *pItem, int x, int y) {
     }
   }
   return result;
+}
+
+/*
+ * lineSetCoords --
+ *   Reads new coordinate lists into aNew when there are as many as the item has groups,
+ *   each with as many vertices as its group; returns 0, leaving no message, otherwise or
+ *   when a number fails.
+ */
+int lineSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  if (nList != pLine->nLine) return 0;
+  int v = 0;
+  for (int i = 0; i < nList; i++) {
+    int n;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem) != TCL_OK) return 0;
+    if (n != 3 * (pLine->aFinalVertex[i] - v)) return 0;
+    if (!VxlReadVertices(n, apElem, 3, aNew + v)) return 0;
+    v = pLine->aFinalVertex[i];
+  }
+  return 1;
 }
 
 /* How far from the pick point a line or point is hit: half its width plus -closeenough. */
@@ -292,6 +352,7 @@ const VxlItemType lineType = {
     lineSegment,     /* xSegment */
     2,               /* variant */
     linePick,        /* xPick */
+    lineSetCoords,   /* xSetCoords */
 };
 
 const VxlItemType pointType = {
@@ -307,6 +368,7 @@ const VxlItemType pointType = {
     nullptr,          /* xSegment */
     1,                /* variant */
     pointPick,        /* xPick */
+    lineSetCoords,    /* xSetCoords */
 };
 
 } /* namespace */

@@ -132,6 +132,7 @@ void destroyWidget(VxlWidget *pCanvas) {
   Tcl_DeleteHashTable(&pCanvas->itemTable);
   Tcl_DeleteHashTable(&pCanvas->tagTable);
   VxlFree(pCanvas->aCallback);
+  VxlCullFree(pCanvas);
   pCanvas->pixmapwidth = 0;
   pCanvas->pixmapheight = 0;
   if (pCanvas->pixmap != None) {

@@ -218,7 +218,8 @@ namespace {
  * The tags option. Its row has internal offset 0: it works on the whole item record, whose
  * tags live in the tag web, not in the record. Tk's save area for a rollback is one word;
  * it holds the list of the item's former tags with its low bit set, which tells it apart
- * from an item record (whose first word, the owning widget, is an aligned pointer).
+ * from an item record (whose first word, the owning widget, is an aligned pointer); the
+ * low bit alone stands for an item that had no tags.
  */
 
 Tcl_Obj *savedTagList(uintptr_t word) {
@@ -248,6 +249,19 @@ int tagsSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *
   int nName;
   Tcl_Obj **apName;
   if (Tcl_ListObjGetElements(interp, *ppValue, &nName, &apName) != TCL_OK) return TCL_ERROR;
+  if (pItem->pTagList == nullptr) {
+    /* No former tags to keep (an item being created): the saved form is the bare mark. */
+    if (setItemTags(pItem, nName, apName) != TCL_OK) {
+      Tcl_Obj *pMessage = Tcl_GetObjResult(pCanvas->interp);
+      Tcl_IncrRefCount(pMessage);
+      setItemTags(pItem, 0, nullptr);
+      Tcl_SetObjResult(pCanvas->interp, pMessage);
+      Tcl_DecrRefCount(pMessage);
+      return TCL_ERROR;
+    }
+    if (pSave != nullptr) *reinterpret_cast<uintptr_t *>(pSave) = 1;
+    return TCL_OK;
+  }
   Tcl_Obj *pOld = Tcl_NewObj();
   VxlIncrRefCount(pOld);
   VxlGetTags(pItem, pOld);
@@ -281,14 +295,14 @@ Tcl_Obj *tagsGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
 void tagsRestore(ClientData, Tk_Window, char *pField, char *pSave) {
   uintptr_t *pWord = reinterpret_cast<uintptr_t *>(pSave);
   Tcl_Obj *pList = savedTagList(*pWord);
-  assert(pList);
-  int nName;
-  Tcl_Obj **apName;
-  Tcl_ListObjGetElements(nullptr, pList, &nName, &apName);
+  assert(pList || *pWord == 1);
+  int nName = 0;
+  Tcl_Obj **apName = nullptr;
+  if (pList != nullptr) Tcl_ListObjGetElements(nullptr, pList, &nName, &apName);
   int rc = setItemTags(reinterpret_cast<VxlItem *>(pField), nName, apName);
   assert(rc == TCL_OK);
   (void)rc;
-  VxlDecrRefCount(pList);
+  if (pList != nullptr) VxlDecrRefCount(pList);
   *pWord = 0;
 }
 
@@ -297,10 +311,8 @@ void tagsRestore(ClientData, Tk_Window, char *pField, char *pSave) {
 void tagsFree(ClientData, Tk_Window, char *pField) {
   uintptr_t *pWord = reinterpret_cast<uintptr_t *>(pField);
   Tcl_Obj *pList = savedTagList(*pWord);
-  if (pList != nullptr) {
-    VxlDecrRefCount(pList);
-    *pWord = 0;
-  }
+  if (pList != nullptr) VxlDecrRefCount(pList);
+  if (*pWord & 1) *pWord = 0;
 }
 
 /* ---------------------------------------------------------------------------------------
@@ -465,8 +477,20 @@ namespace {
 VxlTableCache *apTableCache[16];
 int nTableCache = 0;
 
+/* The table VxlFreeItemOptions saw last and its rows (null: left to Tk); forgotten with
+ * the tables of an interpreter that goes. */
+struct DirectRows {
+  Tk_OptionTable table;
+  int isDirect; /* 0: the table is left to Tk_FreeConfigOptions */
+  int nRow;     /* the rows whose values hold something, in table order */
+  const Tk_OptionSpec *apRow[32];
+};
+DirectRows directMemo = {nullptr, 0, 0, {}};
+
 /* Forgets the tables of an interpreter that goes (Tk releases its tables with it). */
 void forgetOptionTables(ClientData, Tcl_Interp *interp) {
+  directMemo.table = nullptr;
+  directMemo.isDirect = 0;
   for (int i = 0; i < nTableCache; i++) {
     if (apTableCache[i]->interp == interp) {
       apTableCache[i]->interp = nullptr;
@@ -506,6 +530,78 @@ Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache) {
   pCache->interp = interp;
   pCache->table = table;
   return table;
+}
+
+namespace {
+
+/*
+ * directRows --
+ *   Finds the option array an item table was made from and keeps in pRows the rows whose
+ *   values hold something (a value object, a custom type's release), when every row is of
+ *   a kind that holds no resource from Tk; otherwise pRows says the table is Tk's to free.
+ */
+void directRows(Tk_OptionTable table, DirectRows *pRows) {
+  pRows->table = table;
+  pRows->isDirect = 0;
+  pRows->nRow = 0;
+  const Tk_OptionSpec *aSpec = nullptr;
+  for (int i = 0; i < nTableCache && aSpec == nullptr; i++) {
+    if (apTableCache[i]->table == table) aSpec = apTableCache[i]->aSpec;
+  }
+  if (aSpec == nullptr) return;
+  for (const Tk_OptionSpec *p = aSpec; p->type != TK_OPTION_END; p++) {
+    switch (p->type) {
+      case TK_OPTION_BOOLEAN:
+      case TK_OPTION_INT:
+      case TK_OPTION_DOUBLE:
+      case TK_OPTION_STRING_TABLE:
+      case TK_OPTION_ANCHOR:
+        if (p->objOffset < 0) continue;
+        break;
+      case TK_OPTION_CUSTOM:
+        /* The tags row works on the record, where its release finds nothing to give back. */
+        if (p->clientData == tagsOption && p->internalOffset == 0 && p->objOffset < 0) continue;
+        break;
+      default:
+        return;
+    }
+    if (pRows->nRow == static_cast<int>(sizeof(pRows->apRow) / sizeof(pRows->apRow[0]))) return;
+    pRows->apRow[pRows->nRow++] = p;
+  }
+  pRows->isDirect = 1;
+}
+
+} /* namespace */
+
+/*
+ * VxlFreeItemOptions --
+ *   Releases what an item's option values hold, as Tk_FreeConfigOptions would, but
+ *   straight through the rows of the type's own array: only value objects and the custom
+ *   types' release procedures hold anything in the rows of kinds that need no resource
+ *   from Tk. A table with other rows (fonts, strings) or one made elsewhere is left to Tk.
+ */
+void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin) {
+  if (table != directMemo.table) directRows(table, &directMemo);
+  if (!directMemo.isDirect) {
+    Tk_FreeConfigOptions(pRecord, table, tkwin);
+    return;
+  }
+  for (int i = 0; i < directMemo.nRow; i++) {
+    const Tk_OptionSpec *p = directMemo.apRow[i];
+    Tcl_Obj *pValue = nullptr;
+    if (p->objOffset >= 0) {
+      Tcl_Obj **ppValue = reinterpret_cast<Tcl_Obj **>(pRecord + p->objOffset);
+      pValue = *ppValue;
+      *ppValue = nullptr;
+    }
+    if (p->type == TK_OPTION_CUSTOM && p->internalOffset >= 0) {
+      const Tk_ObjCustomOption *pCustom = static_cast<const Tk_ObjCustomOption *>(p->clientData);
+      if (pCustom->freeProc != nullptr) {
+        pCustom->freeProc(pCustom->clientData, tkwin, pRecord + p->internalOffset);
+      }
+    }
+    if (pValue != nullptr) Tcl_DecrRefCount(pValue);
+  }
 }
 
 /*

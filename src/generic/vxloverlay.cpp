@@ -70,7 +70,7 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
   }
   int nByte =
       static_cast<int>(sizeof(Vxl2dItem) + (nCoord / 2) * sizeof(VxlVertex) + nList * sizeof(int));
-  Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlAlloc(nByte));
+  Vxl2dItem *p = static_cast<Vxl2dItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(p, 0, nByte);
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
   p->aCount = reinterpret_cast<int *>(p->common.aVertex + nCoord / 2);
@@ -315,9 +315,8 @@ void twoDDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 /* The coordinates as one list of x y pairs per point list. */
 void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
-  VxlAllocGuard objs(
-      VxlAlloc((p->nList + 2 * pItem->nVertex) * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apList = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(p->nList + 2 * pItem->nVertex);
+  Tcl_Obj **apList = objs.ap;
   Tcl_Obj **apCoord = apList + p->nList;
   int v = 0;
   for (int i = 0; i < p->nList; i++) {
@@ -329,6 +328,25 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
     apList[i] = Tcl_NewListObj(2 * (v - iFirst), apCoord + 2 * iFirst);
   }
   Tcl_SetListObj(pResult, p->nList, apList);
+}
+
+/*
+ * twoDSetCoords --
+ *   Reads new point lists into aNew when there are as many as the item has, each with as
+ *   many points; returns 0, leaving no message, otherwise or when a number fails.
+ */
+int twoDSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
+  if (nList != p->nList) return 0;
+  int v = 0;
+  for (int i = 0; i < nList; i++) {
+    int n;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem) != TCL_OK) return 0;
+    if (n != 2 * p->aCount[i] || !VxlReadVertices(n, apElem, 2, aNew + v)) return 0;
+    v += p->aCount[i];
+  }
+  return 1;
 }
 
 /*
@@ -368,18 +386,19 @@ int twoDPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType twoDLineType = {
-    "2dline",    /* zName */
-    twoDOverlay, /* xOverlay */
-    nullptr,     /* xCreate */
-    lineCreate,  /* xMultiCreate */
-    nullptr,     /* xDelete */
-    twoDDraw,    /* xDraw */
-    twoDTable,   /* xTable */
-    nullptr,     /* xStatistics */
-    twoDCoords,  /* xCoords */
-    nullptr,     /* xSegment */
-    1,           /* variant */
-    twoDPick,    /* xPick */
+    "2dline",      /* zName */
+    twoDOverlay,   /* xOverlay */
+    nullptr,       /* xCreate */
+    lineCreate,    /* xMultiCreate */
+    nullptr,       /* xDelete */
+    twoDDraw,      /* xDraw */
+    twoDTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    twoDCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    1,             /* variant */
+    twoDPick,      /* xPick */
+    twoDSetCoords, /* xSetCoords */
 };
 
 const VxlItemType twoDPolygonType = {
@@ -395,6 +414,7 @@ const VxlItemType twoDPolygonType = {
     nullptr,       /* xSegment */
     2,             /* variant */
     twoDPick,      /* xPick */
+    twoDSetCoords, /* xSetCoords */
 };
 
 } /* namespace */

@@ -129,7 +129,7 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   }
   int nByte = static_cast<int>(sizeof(VxlPolygonItem) + 6 * nVertex * sizeof(float) +
                                3 * nList * sizeof(float) + (nList + nIdx) * sizeof(int));
-  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlAlloc(nByte));
+  VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlItemAlloc(pCanvas, nByte));
   memset(p, 0, nByte);
   p->common.nVertex = nVertex;
   p->common.aVertex = reinterpret_cast<VxlVertex *>(p + 1);
@@ -335,17 +335,32 @@ void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
   drawStateEnd(p);
 }
 
+/* Whether, in a culled selection render, every corner of face f lies beyond one and the
+ * same plane of the pick volume (aCode holds the vertices' outcodes, or is null). */
+int isFaceCulled(const VxlPolygonItem *p, int f, const unsigned char *aCode) {
+  if (aCode == nullptr) return 0;
+  unsigned int common = 0x3f;
+  for (int r = f > 0 ? p->aFinalVertex[f - 1] : 0; r < p->aFinalVertex[f] && common; r++) {
+    common &= aCode[p->aIdx[r]];
+  }
+  return common != 0;
+}
+
 /*
  * polygonDraw --
  *   Opaque faces are drawn at once, under one setting of the item's state; each translucent
  *   face whose centre lies in front of the camera is deferred with the negated depth of its
- *   centre along the line of sight as its key.
+ *   centre along the line of sight as its key. A culled selection render leaves out the
+ *   faces wholly outside the pick volume.
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  const unsigned char *aCode = pCanvas->aCullCode;
   if (!isTranslucent(p)) {
     drawState(p);
-    for (int f = 0; f < p->nFace; f++) drawPrimitive(p, f);
+    for (int f = 0; f < p->nFace; f++) {
+      if (!isFaceCulled(p, f, aCode)) drawPrimitive(p, f);
+    }
     drawStateEnd(p);
     return;
   }
@@ -363,7 +378,7 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
     }
     for (float &c : m) c /= static_cast<float>(n);
     float d = VxlDot(t.x - e.x, t.y - e.y, t.z - e.z, m[0] - e.x, m[1] - e.y, m[2] - e.z);
-    if (d > 0) {
+    if (d > 0 && !isFaceCulled(p, f, aCode)) {
       VxlItemDrawCallback(pCanvas, polygonDrawFace, pItem,
                           reinterpret_cast<ClientData>(static_cast<intptr_t>(f)), -d);
     }
@@ -373,8 +388,8 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 /* The coordinates as one list of corners per face, shared vertices repeated. */
 void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  VxlAllocGuard objs(VxlAlloc((p->nFace + 3 * p->nIdx) * static_cast<int>(sizeof(Tcl_Obj *))));
-  Tcl_Obj **apFace = static_cast<Tcl_Obj **>(objs.z);
+  VxlObjArray objs(p->nFace + 3 * p->nIdx);
+  Tcl_Obj **apFace = objs.ap;
   Tcl_Obj **apCoord = apFace + p->nFace;
   int r = 0;
   for (int f = 0; f < p->nFace; f++) {
@@ -388,6 +403,58 @@ void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
     apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
   }
   Tcl_ListObjReplace(nullptr, pResult, 0, 0, p->nFace, apFace);
+}
+
+/* Whether the n vertices all differ bit for bit, as distinct vertices of a face list do. */
+int areDistinct(const VxlVertex *aV, int n) {
+  if (n <= 16) {
+    for (int i = 1; i < n; i++) {
+      for (int k = 0; k < i; k++) {
+        if (memcmp(&aV[i], &aV[k], sizeof(VxlVertex)) == 0) return 0;
+      }
+    }
+    return 1;
+  }
+  VertexTable vertices;
+  for (int i = 0; i < n; i++) {
+    int isNew;
+    Tcl_CreateHashEntry(&vertices.table, reinterpret_cast<const char *>(&aV[i]), &isNew);
+    if (!isNew) return 0;
+  }
+  return 1;
+}
+
+/*
+ * polygonSetCoords --
+ *   Reads new face lists into aNew (nVertex entries) when they keep the item's faces and
+ *   vertex sharing: as many faces, as many corners each, equal corners exactly where the
+ *   item shares a vertex and nowhere else, so that creation would find the same vertices in
+ *   the same order. A textured item is always replaced (its texture is read again then).
+ *   Returns 0, leaving no message, when the lists do not fit or a number fails.
+ */
+int polygonSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (p->teximage != nullptr || nList != p->nFace) return 0;
+  int nSeen = 0, r = 0;
+  for (int f = 0; f < nList; f++) {
+    int nObj;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(nullptr, apList[f], &nObj, &apElem) != TCL_OK) return 0;
+    if (nObj != 3 * (p->aFinalVertex[f] - r)) return 0;
+    for (int k = 0; k < nObj / 3; k++, r++) {
+      VxlVertex v;
+      if (readCorner(nullptr, apElem, k, &v) != TCL_OK) return 0;
+      int iVertex = p->aIdx[r];
+      assert(iVertex <= nSeen);
+      if (iVertex == nSeen) {
+        aNew[nSeen++] = v;
+      } else if (memcmp(&aNew[iVertex], &v, sizeof(VxlVertex)) != 0) {
+        return 0;
+      }
+    }
+  }
+  assert(nSeen == pItem->nVertex);
+  return areDistinct(aNew, nSeen);
 }
 
 /* Corners count as vertices in the statistics (the generic step has added nVertex). */
@@ -483,6 +550,7 @@ const VxlItemType polygonType = {
     nullptr,            /* xSegment */
     0,                  /* variant */
     polygonPick,        /* xPick */
+    polygonSetCoords,   /* xSetCoords */
 };
 
 } /* namespace */

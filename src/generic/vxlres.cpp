@@ -106,6 +106,16 @@ void *VxlRealloc(void *z, int n) {
   return pNew;
 }
 
+/*
+ * VxlCountInnerBlocks --
+ *   Counts records that live inside another block (an item's tag links made with it) as
+ *   memory blocks of their own, nDelta more or fewer, so that the memory count reads as if
+ *   each had come from VxlAlloc.
+ */
+void VxlCountInnerBlocks(int nDelta) {
+  aResCounts[RES_MEMORY] += nDelta;
+}
+
 /* The current count of one resource kind (RES_MEMORY ... RES_XCOLOR). */
 int VxlResCount(int eKind) {
   assert(eKind >= 0 && eKind < RES_COUNT);

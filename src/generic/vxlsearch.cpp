@@ -617,27 +617,30 @@ void searchTag(VxlWidget *pCanvas, SearchRun &run) {
   if (pHead == nullptr) return;
 
   int isSnapshot = (run.flags & SEARCHFLAG_SNAPSHOT) && !(run.flags & SEARCHFLAG_FIRST);
-  int nMatch = 0;
-  for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
+  /* A snapshot gathers the matching carriers in one walk, into an array that doubles. */
+  VxlItem *aLocal[64];
+  VxlItem **apItem = aLocal;
+  VxlAllocGuard items(nullptr);
+  int nMatch = 0, nAlloc = static_cast<int>(sizeof(aLocal) / sizeof(aLocal[0]));
+  for (VxlTag *p = pHead, *pNext; p != nullptr; p = pNext) {
     VxlCheckTag(pCanvas, p);
+    pNext = p->pNextItem; /* taken first: the callback may delete the item it is given */
     if (!run.matches(p->pItem)) continue;
-    if (isSnapshot) {
-      nMatch++;
-    } else if (run.callBack(p->pItem)) {
-      return;
+    if (!isSnapshot) {
+      if (run.callBack(p->pItem)) return;
+      continue;
     }
+    if (nMatch == nAlloc) {
+      nAlloc *= 2;
+      void *pNew = VxlAlloc(nAlloc * static_cast<int>(sizeof(VxlItem *)));
+      memcpy(pNew, apItem, nMatch * sizeof(VxlItem *));
+      VxlFree(items.release());
+      items.z = pNew;
+      apItem = static_cast<VxlItem **>(pNew);
+    }
+    apItem[nMatch++] = p->pItem;
   }
-  if (nMatch == 0) return;
-  VxlAllocGuard items(VxlAlloc(nMatch * static_cast<int>(sizeof(VxlItem *))));
-  VxlItem **apItem = static_cast<VxlItem **>(items.z);
-  int i = 0;
-  for (VxlTag *p = pHead; p != nullptr; p = p->pNextItem) {
-    if (!run.matches(p->pItem)) continue;
-    assert(i < nMatch);
-    apItem[i++] = p->pItem;
-  }
-  assert(i == nMatch);
-  for (i = 0; i < nMatch; i++) {
+  for (int i = 0; i < nMatch; i++) {
     if (run.callBack(apItem[i])) return;
   }
 }
@@ -661,10 +664,23 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
  *   (newest first), a viewport's hits (in drawing order), or every item. A non-zero return
  *   stops the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
  *   SEARCHFLAG_SNAPSHOT collects a tag's matching carriers before the first call, so the
- *   callback may change tags or delete items. A syntax error leaves its message.
+ *   callback may change tags or delete items; without it the callback may still delete
+ *   the item it is given and no other. A syntax error leaves its message.
  */
 int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback xCallback,
               ClientData clientData) {
+  /* A plain id (digits alone, short enough not to need clamping) names at most one item,
+   * which is looked up directly, as the compiled id would find it. */
+  int nText;
+  const char *zText = Tcl_GetStringFromObj(pSearch, &nText);
+  int iId = 0, i = 0;
+  for (; i < nText && i < 9 && zText[i] >= '0' && zText[i] <= '9'; i++) {
+    iId = iId * 10 + (zText[i] - '0');
+  }
+  if (nText > 0 && i == nText) {
+    VxlItem *pItem = VxlItemWithId(pCanvas, iId);
+    return pItem != nullptr && xCallback(clientData, pItem) ? TCL_ERROR : TCL_OK;
+  }
   VxlExprEnv env = VxlExprEnvOf(pCanvas);
   VxlExpr root;
   int rc = VxlExprCompile(&env, Tcl_GetString(pSearch), &root);

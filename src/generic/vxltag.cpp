@@ -37,6 +37,36 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p) {
 }
 
 /*
+ * newLink --
+ *   A zeroed link record for the item: one of the free links in its own block while it is
+ *   being created with room for them, else a block of its own. Both count as a block.
+ */
+VxlTag *newLink(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlTag *p;
+  if (pCanvas->pSlotItem == pItem && pCanvas->nTagSlot > 0) {
+    p = pCanvas->pTagSlot++;
+    pCanvas->nTagSlot--;
+    memset(p, 0, sizeof(VxlTag));
+    p->isInItemBlock = 1;
+    VxlCountInnerBlocks(1);
+  } else {
+    p = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
+    memset(p, 0, sizeof(VxlTag));
+  }
+  return p;
+}
+
+/* Gives back a link record: a link inside its item's block goes (and is overwritten)
+ * with the block. */
+void freeLink(VxlTag *p) {
+  if (p->isInItemBlock) {
+    VxlCountInnerBlocks(-1);
+  } else {
+    VxlFree(p);
+  }
+}
+
+/*
  * tagDelete --
  *   Takes one link off its item's list and its tag's chain and releases it; the tag's
  *   table entry goes with its last carrier.
@@ -74,7 +104,7 @@ void tagDelete(VxlWidget *pCanvas, VxlTag *p) {
     }
   }
   VxlDecrRefCount(p->pTag);
-  VxlFree(p);
+  freeLink(p);
 }
 
 /*
@@ -120,8 +150,7 @@ int VxlAddTagToItem(VxlWidget *pCanvas, Tcl_Obj *pName, VxlItem *pItem) {
   int isNew;
   Tcl_HashEntry *pEntry = Tcl_CreateHashEntry(&pCanvas->tagTable, zName, &isNew);
   if (!isNew && findLink(pEntry, pItem) != nullptr) return TCL_OK;
-  VxlTag *pNew = static_cast<VxlTag *>(VxlAlloc(sizeof(VxlTag)));
-  memset(pNew, 0, sizeof(VxlTag));
+  VxlTag *pNew = newLink(pCanvas, pItem);
   pNew->pItem = pItem;
   pNew->pNextTag = pItem->pTagList;
   if (pItem->pTagList != nullptr) {
@@ -184,4 +213,24 @@ VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName) {
 /* Checks the web's invariants around one link a search walks. */
 void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag) {
   checkTag(pCanvas, pTag);
+}
+/*
+ * VxlTagsToFront --
+ *   Makes the item the newest carrier of each of its tags, where a carrier added now would
+ *   stand: every link moves to the head of its tag's chain. The item's own order of tags
+ *   stays.
+ */
+void VxlTagsToFront(VxlWidget *pCanvas, VxlItem *pItem) {
+  for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
+    if (p->pPrevItem == nullptr) continue;
+    p->pPrevItem->pNextItem = p->pNextItem;
+    if (p->pNextItem != nullptr) p->pNextItem->pPrevItem = p->pPrevItem;
+    VxlTag *pHead = static_cast<VxlTag *>(Tcl_GetHashValue(p->pEntry));
+    assert(pHead != p && pHead->pPrevItem == nullptr);
+    p->pPrevItem = nullptr;
+    p->pNextItem = pHead;
+    pHead->pPrevItem = p;
+    Tcl_SetHashValue(p->pEntry, p);
+    checkTag(pCanvas, p);
+  }
 }

@@ -79,7 +79,7 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
       Tcl_GetDoubleFromObj(interp, apElem[1], &y) != TCL_OK) {
     return nullptr;
   }
-  VxlTextItem *p = static_cast<VxlTextItem *>(VxlAlloc(sizeof(VxlTextItem)));
+  VxlTextItem *p = static_cast<VxlTextItem *>(VxlItemAlloc(pCanvas, sizeof(VxlTextItem)));
   memset(p, 0, sizeof(VxlTextItem));
   p->common.aVertex = &p->position;
   p->common.nVertex = 1;
@@ -386,6 +386,16 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
                       static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
 }
 
+/* Reads a new x y anchor point into aNew; 0, leaving no message, for anything else. */
+int textSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  int n;
+  Tcl_Obj **apElem;
+  if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 2) {
+    return 0;
+  }
+  return VxlReadVertices(2, apElem, 2, aNew);
+}
+
 /* Whether the pick point lies in the text's box as it is drawn (VxlTextPick). */
 int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
@@ -399,18 +409,19 @@ int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType textType = {
-    "2dtext",    /* zName */
-    textOverlay, /* xOverlay */
-    textCreate,  /* xCreate */
-    nullptr,     /* xMultiCreate */
-    textDelete,  /* xDelete */
-    textDraw,    /* xDraw */
-    textTable,   /* xTable */
-    nullptr,     /* xStatistics */
-    textCoords,  /* xCoords */
-    nullptr,     /* xSegment */
-    0,           /* variant */
-    textPick,    /* xPick */
+    "2dtext",      /* zName */
+    textOverlay,   /* xOverlay */
+    textCreate,    /* xCreate */
+    nullptr,       /* xMultiCreate */
+    textDelete,    /* xDelete */
+    textDraw,      /* xDraw */
+    textTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    textCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    0,             /* variant */
+    textPick,      /* xPick */
+    textSetCoords, /* xSetCoords */
 };
 
 } /* namespace */

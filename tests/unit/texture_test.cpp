@@ -44,8 +44,8 @@ VxlItem *texCreate(VxlWidget *, Tcl_Obj *) {
   return &p->common;
 }
 
-const VxlItemType texType = {"textest", nullptr, texCreate, nullptr, nullptr, nullptr,
-                             texTable,  nullptr, nullptr,   nullptr, 0,       nullptr};
+const VxlItemType texType = {"textest", nullptr, texCreate, nullptr, nullptr, nullptr, texTable,
+                             nullptr,   nullptr, nullptr,   0,       nullptr, nullptr};
 
 class TextureTest : public ::testing::Test {
  protected:
