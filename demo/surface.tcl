@@ -139,9 +139,13 @@ set help [.view create text {12 588} -anchor sw -color {0.8 0.8 0.8} -font {Helv
 
 proc updateHelp {} {
     global help hasColors
-    set view [expr {[catch {.view cget -projection} p] ? "perspective only" : $p}]
+    if {[catch {.view cget -projection} p]} {
+        set view "o: no orthographic view in this build"
+    } else {
+        set view "o: $p view"
+    }
     set samples [expr {[catch {.view cget -multisample} m] ? 0 : $m}]
-    set lines "o: $view view   p: save a PNG   samples per pixel: $samples"
+    set lines "$view   p: save a PNG   samples per pixel: $samples"
     if {!$hasColors} { append lines "\n(colour bands: corner colours are not offered)" }
     .view itemconfigure $help -text $lines
 }
