@@ -1,11 +1,12 @@
 /*
  * vxlatlas.cpp --
  *
- *   The labels' atlas: one alpha texture per widget that holds every drawn 2dtext label's
- *   four darkness levels, each texel the alpha its level is drawn with, and the batch of
- *   textured quads that draws a run of labels with one call. Labels take places on shelves
- *   of the texture; when it is full the atlas starts over (larger while the labels in it
- *   fill more than half of it), and every label takes a new place at its next draw.
+ *   The texts' atlas: one alpha texture per widget that holds the four darkness levels of
+ *   every drawn text picture (of 2dtext and label items, all "labels" here), each texel
+ *   the alpha its level is drawn with, and the batch of textured quads that draws a run of
+ *   labels with one call. Labels take places on shelves of the texture; when it is full
+ *   the atlas starts over (larger while the labels in it fill more than half of it), and
+ *   every label takes a new place at its next draw.
  */
 #include "vxlint.h"
 
@@ -196,7 +197,8 @@ void VxlLabelFlush(VxlWidget *pCanvas) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, Tk_Width(pCanvas->tkwin), 0, Tk_Height(pCanvas->tkwin), -1, 1);
+  /* The picture's size, which an off-screen snapshot sets apart from the window's. */
+  glOrtho(0, pCanvas->options.width, 0, pCanvas->options.height, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
