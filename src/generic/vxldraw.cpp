@@ -157,6 +157,7 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   /* A request of the package that the server refuses spoils at most this picture. */
   VxlXTrap trap(Tk_Display(tkwin));
   if (!isPicking) {
+    pCanvas->nScenePass++;
     if (!isOffscreen) {
       pCanvas->nFullRedraw++;
       VxlpResizeWindow(tkwin, width, height);

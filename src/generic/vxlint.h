@@ -324,6 +324,8 @@ struct VxlWidget {
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
   int nFullRedraw;              /* full redraws drawn so far (outside picking); read by the tests */
+  int nScenePass;               /* scene passes drawn so far outside picking, off-screen ones too:
+                                 * what a geometry run's frame stamp counts */
   int iCallback;                /* while deferred requests run: the next one to run (a request may
                                  * draw the ones after it as well and move this on) */
   struct VxlLabelAtlas *pAtlas; /* the texts' texture, once a text was drawn with it */
