@@ -375,12 +375,15 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   if (!isAlpha) glDisable(GL_BLEND);
 }
 
-/* The alpha a level of darkness is drawn with, as the frame buffer stores it. */
+/* The alpha a level of darkness is drawn with, as the renderer turns the colour's float
+ * into eight bits: the product in float, rounded to the nearest, halves to even (an alpha
+ * of 0.3 gives 76.5 and so 76, where adding a half would give 77). */
 unsigned char levelAlpha(int level, float a) {
   float v = level * a * 0.25f;
   if (!(v > 0.0f)) return 0;
   if (v >= 1.0f) return 255;
-  return static_cast<unsigned char>(v * 255.0f + 0.5f);
+  float fScaled = v * 255.0f;
+  return static_cast<unsigned char>(std::nearbyint(fScaled));
 }
 
 /* Writes the picture's w x h texels (rows from the bottom up) from its level bitmaps. */

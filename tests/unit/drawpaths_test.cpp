@@ -226,7 +226,7 @@ const SceneCase aSceneCase[] = {
      ".w configure -width 200 -height 160"},
     {"translucent labels blended over each other and the scene",
      "vxlpWidget; .w configure -enablealpha 1; vxlpTriangles 200 20; foreach {x y a} {60"
-     " 60 1.0 64 63 0.5 70 66 0.25 150 100 0.8 152 101 0.33} { .w create text"
+     " 60 1.0 64 63 0.5 70 66 0.25 150 100 0.8 152 101 0.33 100 140 0.6} { .w create text"
      " [list $x $y] -text MMMM -font {Helvetica 16 bold} -color [list 1 0.5 0.2 $a] }",
      ".w configure -enablealpha 0"},
     {"labels among other overlay items by layer",
