@@ -1,7 +1,7 @@
 # A full redraw with 1,000 visible 2dtext items against one with 1,000 2dpolygon items of
 # the same boxes, and the text redraw after a camera move (the cached bitmaps are kept);
 # then 1,000 label items at 3-D points that project to the same places, without and with
-# -occlude (one depth read a label).
+# -occlude (the first occluding label reads the depth buffer once for the redraw).
 #
 #   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/overlay_bench.tcl
 package require Tk
