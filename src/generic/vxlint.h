@@ -625,7 +625,7 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
  * is the switch to the reference paths that the faster ones are tested against:
  * REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes
  * coords build a replacement item, REFERENCE_DRAW draws without geometry buffers and the
- * labels' atlas.
+ * texts' atlas.
  */
 enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
 extern int vxlReferencePaths;
@@ -641,8 +641,9 @@ void VxlCullFree(VxlWidget *pCanvas);
  * buffer is built at the first draw after one of its items changed and reused by every
  * redraw until then. An item type that buffers its faces keeps a VxlGeomLink and
  * describes itself with a VxlGeomClass. With REFERENCE_DRAW in vxlReferencePaths (below)
- * every item and label draws the straightforward way instead (one glBegin/glEnd a face,
- * four bitmaps a label), which these faster paths must match pixel for pixel.
+ * every item and text (2dtext or label) draws the straightforward way instead (one
+ * glBegin/glEnd a face, four bitmaps a text), which these faster paths must match pixel
+ * for pixel.
  */
 struct VxlGeomRun;
 struct VxlGeomLink {
@@ -731,8 +732,9 @@ extern int vxlOverlayDrawsWholeBand;
 /*
  * vxltext.cpp: the 2dtext type, its bitmaps, and the text drawing it shares with the label
  * type. A look is what the item's options say the text is; the picture is what is cached
- * from it for OpenGL (the size of the box over all lines and the four level bitmaps),
- * valid while the item's ITEMFLAG_BITMAP_VALID is set.
+ * from it for OpenGL (the size of the box over all lines, the four level bitmaps and
+ * their inked part's place in the atlas), valid while the item's ITEMFLAG_BITMAP_VALID is
+ * set. The item's drawing request ends with VxlTextRunEnd, drawn or not.
  */
 const VxlItemType *VxlText();
 struct VxlTextLook {
