@@ -753,9 +753,9 @@ struct VxlTextPicture {
   int bitmapHeight;
   unsigned char *aBitmap[4]; /* one block from VxlAlloc addressed by aBitmap[0]; null when
                               * the text has no pixels to draw */
-  VxlLabelSlot slot; /* the place in the widget's atlas of the bitmaps' inked part */
-  int inkX, inkY;    /* that part's bottom-left corner in the bitmaps */
-  float slotAlpha;   /* the alpha its texels there were made for */
+  VxlLabelSlot slot;         /* the place in the widget's atlas of the bitmaps' inked part */
+  int inkX, inkY;            /* that part's bottom-left corner in the bitmaps */
+  float slotAlpha;           /* the alpha its texels there were made for */
 };
 void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft,
                       float *pBottom);

@@ -272,9 +272,11 @@ const SceneCase aSceneCase[] = {
      "vxlpWidget; vxlpTriangles 60 20; set k 0; foreach justify {left center right} {"
      " foreach anchor {nw center se} { .w create text [list [expr {40 + ($k % 3) * 80}]"
      " [expr {30 + ($k / 3) * 55}]] -text \"Ag$k\\na longer line\\n\\nxy\" -justify $justify"
-     " -anchor $anchor -font {Helvetica 9} -color [lindex {white yellow cyan} [expr {$k % 3}]] -tags txt; incr k"
-     " } }; .w create text {236 90} -anchor e -justify right -text \"clipped\\nat the\\nedge\\n\"",
-     ".w itemconfigure txt -justify center; .w itemconfigure 60 -text \"one\\nline more\\nthan\\nbefore\""},
+     " -anchor $anchor -font {Helvetica 9} -color [lindex {white yellow cyan}"
+     " [expr {$k % 3}]] -tags txt; incr k } }; .w create text {236 90} -anchor e"
+     " -justify right -text \"clipped\\nat the\\nedge\\n\"",
+     ".w itemconfigure txt -justify center;"
+     " .w itemconfigure 60 -text \"one\\nline more\\nthan\\nbefore\""},
     {"multi-line texts too large for whole bitmaps",
      "vxlpWidget; .w create text {-300 20} -anchor nw -justify right -font {Helvetica 30}"
      " -text [string repeat \"[string repeat {Wide } 60]\\n\" 9] -color orange",
