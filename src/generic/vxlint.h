@@ -329,6 +329,8 @@ struct VxlWidget {
   int iCallback;                /* while deferred requests run: the next one to run (a request may
                                  * draw the ones after it as well and move this on) */
   struct VxlLabelAtlas *pAtlas; /* the texts' texture, once a text was drawn with it */
+  int iAtlasGen;                /* the last generation of atlas places given out, by any atlas
+                                 * the widget had */
   int nDrawList;                /* times the draw list was made */
   int nItemChange;              /* item changes that made some cache of an item stale */
   int nRunBuilt;                /* geometry buffers built so far; read by the tests */

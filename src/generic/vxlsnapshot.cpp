@@ -75,6 +75,9 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
     return TCL_ERROR;
   }
   int wOption = pCanvas->options.width, hOption = pCanvas->options.height;
+  /* In the pixmap modes only off-screen pictures draw texts with OpenGL: an atlas that
+   * this picture made goes with it, so that the snapshot leaves no texture behind. */
+  int hadAtlas = pCanvas->pAtlas != nullptr;
   pCanvas->offscreenWidth = width;
   pCanvas->offscreenHeight = height;
   pCanvas->pOffscreen = pOffscreen;
@@ -85,6 +88,7 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
   pCanvas->options.width = wOption;
   pCanvas->options.height = hOption;
   VxlpOffscreenDelete(pOffscreen);
+  if (!hadAtlas) VxlLabelAtlasFree(pCanvas);
   return TCL_OK;
 }
 

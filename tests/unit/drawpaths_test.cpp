@@ -321,32 +321,31 @@ TEST_F(DrawPathsTest, ScenesDrawTheSamePicturesAndHitsBothWays) {
 /* Scenes drawn off-screen by sized snapshots, and by a snapshot of the widget while its
  * window is not mapped: the same pictures both ways, of the size asked for, and with the
  * buffers and atlas places that the window's redraws made (they belong to the one context
- * that draws both). */
+ * that draws both); no snapshot leaves a GL object behind. */
 TEST_F(DrawPathsTest, OffscreenSnapshotsDrawTheSamePicturesBothWays) {
   struct {
     const char *zScene;
     const char *zSize;
     int width, height;
-    int nNewGl; /* GL objects the snapshot may add: the atlas, when only it draws texts */
   } aCase[] = {
       {"vxlpWidget; vxlpTriangles 200 40; .w create line {-1 -1 0 1 1 0} -width 2;"
        " .w create text {230 170} -anchor se -text \"sized\\nsnapshot\" -justify right;"
        " .w create label {0.5 0.5 0} -text label -anchor sw -offset {3 -3} -occlude 1;"
        " .w create label {-0.9 -0.9 0} -text low -anchor ne",
-       "-width 480 -height 360", 480, 360, 0},
-      {nullptr, "-width 150 -height 210", 150, 210, 0},
-      {nullptr, "-width 240 -height 180", 240, 180, 0},
+       "-width 480 -height 360", 480, 360},
+      {nullptr, "-width 150 -height 210", 150, 210},
+      {nullptr, "-width 240 -height 180", 240, 180},
       {"vxlpWidget; .w configure -enablealpha 1; vxlpTriangles 100 10;"
        " .w create text {-500 60} -anchor w -font {Helvetica 40}"
        " -text [string repeat {Wide label } 400] -color {1 0.5 0 0.6};"
        " .w create label {0 0 0} -text [string repeat {Long } 3000] -anchor w",
-       "-width 300 -height 100", 300, 100, 0},
+       "-width 300 -height 100", 300, 100},
       {"vxlpWidget all; vxlpTriangles 100 30; .w create text {20 20} -anchor nw -text pix;"
        " .w create label {0 0 0} -text lab",
-       "-width 320 -height 240", 320, 240, 1},
+       "-width 320 -height 240", 320, 240},
       {"vxlpWidget; vxlpTriangles 100 30; .w create text {20 20} -anchor nw -text \"un\\nmapped\";"
        " .w create label {0.2 0.1 0} -text lab -occlude 1; update; pack forget .w; update",
-       "", 240, 180, 0},
+       "", 240, 180},
   };
   for (auto &c : aCase) {
     if (c.zScene != nullptr) run(c.zScene);
@@ -358,9 +357,13 @@ TEST_F(DrawPathsTest, OffscreenSnapshotsDrawTheSamePicturesBothWays) {
     int width = pCanvas->options.width, height = pCanvas->options.height;
     std::string what = std::string(c.zSize) + (c.zScene ? c.zScene : " (the scene before)");
     expectSame(what.c_str(), c.zSize);
-    EXPECT_EQ(picture(0, c.zSize).size(), 4u * c.width * c.height) << what;
+    /* Drawn again, after the first snapshots' caches (and in the pixmap modes their atlas,
+     * which goes with each snapshot): still the same picture. */
+    std::vector<unsigned char> aAgain = picture(0, c.zSize);
+    EXPECT_EQ(aAgain.size(), 4u * c.width * c.height) << what;
+    EXPECT_TRUE(aAgain == picture(1, c.zSize)) << what << ", drawn again";
     EXPECT_EQ(pCanvas->nRunBuilt, nRun) << what;
-    EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl + c.nNewGl) << what;
+    EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl) << what;
     EXPECT_EQ(pCanvas->options.width, width) << what;
     EXPECT_EQ(pCanvas->options.height, height) << what;
   }
