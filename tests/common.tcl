@@ -52,3 +52,35 @@ proc vxlSnapshotRows {w x0 y {count 200}} {
     image delete $photo
     return $row
 }
+
+# The bounding rectangle {x1 y1 x2 y2} of the pixels of the widget's picture that differ from
+# the background colour (by more than 24 in a component), or {} when there are none.
+proc vxlInkBox {w {background {0 0 128}}} {
+    set photo [image create photo]
+    ::voxlane::snapshot $w $photo
+    set box {}
+    for {set y 0} {$y < [image height $photo]} {incr y} {
+        for {set x 0} {$x < [image width $photo]} {incr x} {
+            if {![vxlColorNear [$photo get $x $y] $background 24]} {
+                if {$box eq ""} {
+                    set box [list $x $y $x $y]
+                } else {
+                    lassign $box x1 y1 x2 y2
+                    set box [list [expr {min($x1,$x)}] [expr {min($y1,$y)}] \
+                        [expr {max($x2,$x)}] [expr {max($y2,$y)}]]
+                }
+            }
+        }
+    }
+    image delete $photo
+    return $box
+}
+
+# The widget's whole picture, read with ::voxlane::snapshot, as the photo's data.
+proc vxlPicture {w} {
+    set photo [image create photo]
+    ::voxlane::snapshot $w $photo
+    set data [$photo data]
+    image delete $photo
+    return $data
+}

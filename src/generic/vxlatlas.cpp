@@ -1,11 +1,12 @@
 /*
  * vxlatlas.cpp --
  *
- *   The labels' atlas: one alpha texture per widget that holds every drawn 2dtext label's
- *   four darkness levels, each texel the alpha its level is drawn with, and the batch of
- *   textured quads that draws a run of labels with one call. Labels take places on shelves
- *   of the texture; when it is full the atlas starts over (larger while the labels in it
- *   fill more than half of it), and every label takes a new place at its next draw.
+ *   The texts' atlas: one alpha texture per widget that holds the four darkness levels of
+ *   every drawn text picture (of 2dtext and label items, all "labels" here), each texel
+ *   the alpha its level is drawn with, and the batch of textured quads that draws a run of
+ *   labels with one call. Labels take places on shelves of the texture; when it is full
+ *   the atlas starts over (larger while the labels in it fill more than half of it), and
+ *   every label takes a new place at its next draw.
  */
 #include "vxlint.h"
 
@@ -51,14 +52,16 @@ VxlLabelAtlas *atlasOf(VxlWidget *pCanvas) {
     p = static_cast<VxlLabelAtlas *>(VxlAlloc(sizeof(VxlLabelAtlas)));
     memset(p, 0, sizeof(VxlLabelAtlas));
     p->pContext = pCanvas->context;
-    p->iGen = 1;
+    p->iGen = ++pCanvas->iAtlasGen;
     pCanvas->pAtlas = p;
   }
   return p;
 }
 
-/* Gives the texture the atlas's size, empty; every place taken so far becomes void. */
-void atlasStartOver(VxlLabelAtlas *p, int height) {
+/* Gives the texture the atlas's size, empty; every place taken so far becomes void. The
+ * generations come from the widget, so that no place in an atlas freed before (with the
+ * context that owned it, or after a snapshot) is ever taken for one in this atlas. */
+void atlasStartOver(VxlWidget *pCanvas, VxlLabelAtlas *p, int height) {
   if (p->texture == 0) {
     glGenTextures(1, &p->texture);
     VxlCountGlObjects(1);
@@ -71,7 +74,7 @@ void atlasStartOver(VxlLabelAtlas *p, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   p->height = height;
-  p->iGen++;
+  p->iGen = ++pCanvas->iAtlasGen;
   p->shelfX = p->shelfY = p->shelfHeight = 0;
   p->nLiveArea = 0;
 }
@@ -110,7 +113,7 @@ int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot) {
   VxlLabelAtlas *p = atlasOf(pCanvas);
   pSlot->iGen = 0;
   if (w > ATLAS_WIDTH || h > ATLAS_MAX_HEIGHT) return 0;
-  if (p->texture == 0) atlasStartOver(p, ATLAS_MIN_HEIGHT);
+  if (p->texture == 0) atlasStartOver(pCanvas, p, ATLAS_MIN_HEIGHT);
   int x, y;
   if (!atlasFit(p, w, h, &x, &y)) {
     VxlLabelFlush(pCanvas);
@@ -119,7 +122,7 @@ int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot) {
            (2 * (p->nLiveArea + long(w) * h) > long(ATLAS_WIDTH) * height || h > height)) {
       height *= 2;
     }
-    atlasStartOver(p, height);
+    atlasStartOver(pCanvas, p, height);
     if (!atlasFit(p, w, h, &x, &y)) return 0;
   }
   pSlot->x = x;
@@ -196,7 +199,8 @@ void VxlLabelFlush(VxlWidget *pCanvas) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, Tk_Width(pCanvas->tkwin), 0, Tk_Height(pCanvas->tkwin), -1, 1);
+  /* The picture's size, which an off-screen snapshot sets apart from the window's. */
+  glOrtho(0, pCanvas->options.width, 0, pCanvas->options.height, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();

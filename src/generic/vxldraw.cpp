@@ -78,9 +78,11 @@ int ensurePixmap(VxlWidget *pCanvas) {
   return pCanvas->pixmap != None;
 }
 
-/* The saveunder mode a redraw runs in: a pixmap mode only while its pixmap exists. */
+/* The saveunder mode a redraw runs in: a pixmap mode only while its pixmap exists, and
+ * never in an off-screen snapshot, which has no pixmap of its size. */
 int drawingMode(const VxlWidget *pCanvas) {
-  return pCanvas->pixmap == None ? SAVEUNDER_NONE : pCanvas->options.saveunder;
+  if (pCanvas->pixmap == None || pCanvas->offscreenWidth > 0) return SAVEUNDER_NONE;
+  return pCanvas->options.saveunder;
 }
 
 /*
@@ -138,22 +140,28 @@ void drawItems3d(VxlWidget *pCanvas) {
 /*
  * VxlDrawScene --
  *   The full redraw into the current context. When aReadback is given (a snapshot), the
- *   finished frame is also read into it as top-down RGBA rows before it is presented. X
+ *   finished frame is also read into it as top-down RGBA rows before it is presented. While
+ *   an off-screen snapshot draws (offscreenWidth set), the picture has its size, also for
+ *   an unmapped window, the overlay is drawn with OpenGL, and nothing is presented. X
  *   errors of the redraw's requests are caught.
  */
 void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   Tk_Window tkwin = pCanvas->tkwin;
   Tk_MakeWindowExist(tkwin);
-  int width = Tk_Width(tkwin);
-  int height = Tk_Height(tkwin);
-  if (!Tk_IsMapped(tkwin)) return;
+  int isOffscreen = pCanvas->offscreenWidth > 0;
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
+  if (!isOffscreen && !Tk_IsMapped(tkwin)) return;
   int isPicking = pCanvas->isPicking;
   int eMode = drawingMode(pCanvas);
   /* A request of the package that the server refuses spoils at most this picture. */
   VxlXTrap trap(Tk_Display(tkwin));
   if (!isPicking) {
-    pCanvas->nFullRedraw++;
-    VxlpResizeWindow(tkwin, width, height);
+    pCanvas->nScenePass++;
+    if (!isOffscreen) {
+      pCanvas->nFullRedraw++;
+      VxlpResizeWindow(tkwin, width, height);
+    }
     pCanvas->options.width = width;
     pCanvas->options.height = height;
     glViewport(0, 0, width, height);
@@ -175,6 +183,8 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   VxlDrawLights(pCanvas);
   drawItems3d(pCanvas);
   VxlItemDrawDoCallbacks(pCanvas);
+  /* A multisampled off-screen picture is resolved before the overlay, which reads depth. */
+  if (isOffscreen && !isPicking) VxlpOffscreenResolve(pCanvas->pOffscreen);
   if (eMode != SAVEUNDER_NONE) {
     glFlush();
     if (!isPicking) frameToPixmap(pCanvas);
@@ -183,6 +193,7 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   if (eMode == SAVEUNDER_NONE) glFlush();
   if (isPicking) return;
   if (aReadback != nullptr && eMode == SAVEUNDER_NONE) readFrame(width, height, aReadback);
+  if (isOffscreen) return;
   pixmapToWindow(pCanvas);
   VxlBindRedrawn(pCanvas);
 }

@@ -33,7 +33,7 @@ struct VxlGeomRun {
   int isTextured; /* and texture coordinates */
   GLenum ePrimitive;
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
-  int iFrame;      /* the full redraw that last drew the run */
+  int iFrame;      /* the scene pass that last drew the run */
   int isStale;     /* a member has gone: never drawn again */
   VxlItem *pFirst; /* its first member, whose state it draws with */
   VxlItem *pAfter; /* the item after its last member in the draw list */
@@ -224,7 +224,7 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
     pClass->xStateEnd(pItem);
     return;
   }
-  if (pRun != nullptr && pRun->iFrame == pCanvas->nFullRedraw && !pRun->isStale &&
+  if (pRun != nullptr && pRun->iFrame == pCanvas->nScenePass && !pRun->isStale &&
       (pItem->flags & ITEMFLAG_BUFFER_VALID)) {
     return;
   }
@@ -232,7 +232,7 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
     if (pRun != nullptr) runRetire(pRun);
     pRun = runBuild(pItem, pClass);
   }
-  pRun->iFrame = pCanvas->nFullRedraw;
+  pRun->iFrame = pCanvas->nScenePass;
   pClass->xState(pItem);
   runDrawRange(pRun, 0, pRun->nVertex);
   pClass->xStateEnd(pItem);

@@ -294,6 +294,8 @@ struct VxlWidgetOptions {
  * The widget record: one per voxlane widget, zero-filled at creation and released when its
  * window is destroyed.
  */
+struct VxlOffscreen; /* platform: an off-screen picture */
+
 struct VxlWidget {
   Tk_OptionTable optionTable;
   VxlWidgetOptions options;
@@ -322,9 +324,13 @@ struct VxlWidget {
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
   int nFullRedraw;              /* full redraws drawn so far (outside picking); read by the tests */
+  int nScenePass;               /* scene passes drawn so far outside picking, off-screen ones too:
+                                 * what a geometry run's frame stamp counts */
   int iCallback;                /* while deferred requests run: the next one to run (a request may
                                  * draw the ones after it as well and move this on) */
-  struct VxlLabelAtlas *pAtlas; /* the labels' texture, once a label was drawn with it */
+  struct VxlLabelAtlas *pAtlas; /* the texts' texture, once a text was drawn with it */
+  int iAtlasGen;                /* the last generation of atlas places given out, by any atlas
+                                 * the widget had */
   int nDrawList;                /* times the draw list was made */
   int nItemChange;              /* item changes that made some cache of an item stale */
   int nRunBuilt;                /* geometry buffers built so far; read by the tests */
@@ -346,7 +352,27 @@ struct VxlWidget {
   int nTagSlot;
   const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
                                    * drawing item's vertices; null: draw every primitive */
+  int offscreenWidth;             /* while a snapshot draws off-screen: the size of its */
+  int offscreenHeight;            /* picture, 0 otherwise, */
+  VxlOffscreen *pOffscreen;       /* and the picture, null otherwise */
+  float *aSceneDepth; /* during an overlay pass: the depth buffer as occluding labels read it
+                       * (rows from the bottom up), null until one does */
 };
+
+/*
+ * VxlPictureSize --
+ *   The size of the picture being drawn, which the projection follows: an off-screen
+ *   snapshot's while one draws, the window's otherwise.
+ */
+inline void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
+  if (pCanvas->offscreenWidth > 0) {
+    *pWidth = pCanvas->offscreenWidth;
+    *pHeight = pCanvas->offscreenHeight;
+  } else {
+    *pWidth = Tk_Width(pCanvas->tkwin);
+    *pHeight = Tk_Height(pCanvas->tkwin);
+  }
+}
 
 /* =======================================================================================
  * vxllimit.cpp: checked picture sizes and trapped X errors.
@@ -605,7 +631,7 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
  * is the switch to the reference paths that the faster ones are tested against:
  * REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes
  * coords build a replacement item, REFERENCE_DRAW draws without geometry buffers and the
- * labels' atlas.
+ * texts' atlas.
  */
 enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
 extern int vxlReferencePaths;
@@ -621,8 +647,9 @@ void VxlCullFree(VxlWidget *pCanvas);
  * buffer is built at the first draw after one of its items changed and reused by every
  * redraw until then. An item type that buffers its faces keeps a VxlGeomLink and
  * describes itself with a VxlGeomClass. With REFERENCE_DRAW in vxlReferencePaths (below)
- * every item and label draws the straightforward way instead (one glBegin/glEnd a face,
- * four bitmaps a label), which these faster paths must match pixel for pixel.
+ * every item and text (2dtext or label) draws the straightforward way instead (one
+ * glBegin/glEnd a face, four bitmaps a text), which these faster paths must match pixel
+ * for pixel.
  */
 struct VxlGeomRun;
 struct VxlGeomLink {
@@ -651,11 +678,12 @@ void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomWarmUp(VxlWidget *pCanvas);
 
 /* =======================================================================================
- * vxlatlas.cpp: the labels' atlas, one alpha texture per widget, and the batch of
- * textured quads that draws runs of labels.
+ * vxlatlas.cpp: the texts' atlas, one alpha texture per widget, and the batch of textured
+ * quads that draws runs of texts (the pictures of 2dtext and label items; "label" in the
+ * names below means any such text).
  */
 
-/* A label's place in the atlas, w x h texels at (x, y); void unless iGen is the atlas's
+/* A text's place in the atlas, w x h texels at (x, y); void unless iGen is the atlas's
  * current generation. */
 struct VxlLabelSlot {
   int x, y;
@@ -707,10 +735,48 @@ void VxlOverlayVisibleBand(const VxlVertex &a, const VxlVertex &b, int isAlongX,
                            int height, int *pLo, int *pHi);
 extern int vxlOverlayDrawsWholeBand;
 
-/* vxltext.cpp: the 2dtext type and its bitmaps. */
+/*
+ * vxltext.cpp: the 2dtext type, its bitmaps, and the text drawing it shares with the label
+ * type. A look is what the item's options say the text is; the picture is what is cached
+ * from it for OpenGL (the size of the box over all lines, the four level bitmaps and
+ * their inked part's place in the atlas), valid while the item's ITEMFLAG_BITMAP_VALID is
+ * set. The item's drawing request ends with VxlTextRunEnd, drawn or not.
+ */
 const VxlItemType *VxlText();
+struct VxlTextLook {
+  const VxlColor *pColor;
+  Tk_Font font;
+  const char *zText;
+  Tk_Justify justify;
+};
+struct VxlTextPicture {
+  int boxWidth; /* the whole text's box, as measured for the bitmaps */
+  int boxHeight;
+  int isPartial; /* the bitmaps hold only the part of the box inside the window */
+  int bitmapX;   /* the part of the box the bitmaps hold: its top-left corner and size */
+  int bitmapY;
+  int bitmapWidth;
+  int bitmapHeight;
+  unsigned char *aBitmap[4]; /* one block from VxlAlloc addressed by aBitmap[0]; null when
+                              * the text has no pixels to draw */
+  VxlLabelSlot slot;         /* the place in the widget's atlas of the bitmaps' inked part */
+  int inkX, inkY;            /* that part's bottom-left corner in the bitmaps */
+  float slotAlpha;           /* the alpha its texels there were made for */
+};
+void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft,
+                      float *pBottom);
+void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                 VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y);
+int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *pPicture,
+                Tk_Anchor anchor, float x, float y, const VxlPickEnv *pEnv);
+void VxlTextRunEnd(VxlWidget *pCanvas);
+void VxlTextPictureFree(VxlWidget *pCanvas, VxlTextPicture *pPicture);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
+
+/* vxllabel.cpp: the label type, text at a 3-D point. */
+const VxlItemType *VxlLabel();
+void VxlLabelPassDone(VxlWidget *pCanvas);
 
 /* =======================================================================================
  * vxlantialias.cpp: round points and reading a multisampled frame.
@@ -876,6 +942,27 @@ void VxlpCopyArea(Tk_Window tkwin, Pixmap pixmap, GC gc, int width, int height);
 void VxlpDestroyContext(VxlContext *pContext);
 int VxlpIsCurrent(VxlContext *pContext);
 int VxlpMakeCurrentForRelease(VxlContext *pContext);
+
+/* =======================================================================================
+ * src/unix/vxlunixoffscreen.cpp: off-screen pictures.
+ */
+
+/*
+ * VxlpOffscreenLimit   The largest picture the context's renderer offers (0 x 0: none).
+ * VxlpOffscreenCreate  Makes a width x height picture (RGBA and depth, nSamples samples a
+ *                      pixel, 0 for one) and directs the context's drawing and reading to
+ *                      it, also for an unmapped window; null with a static message in
+ *                      *pzError when it cannot be had.
+ * VxlpOffscreenResolve Resolves a multisampled picture into one of one sample a pixel,
+ *                      which then receives the drawing and reading; once.
+ * VxlpOffscreenDelete  Releases it; the context draws into its window again.
+ */
+struct VxlOffscreen;
+void VxlpOffscreenLimit(VxlContext *pContext, int *pWidth, int *pHeight);
+VxlOffscreen *VxlpOffscreenCreate(VxlContext *pContext, int width, int height, int nSamples,
+                                  const char **pzError);
+void VxlpOffscreenResolve(VxlOffscreen *pOffscreen);
+void VxlpOffscreenDelete(VxlOffscreen *pOffscreen);
 
 /* =======================================================================================
  * src/unix/vxlunixpixel.cpp: X images and their pixel conversions.

@@ -103,6 +103,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
     pItem->pType->xDraw(pCanvas, pItem);
   }
   VxlItemDrawDoCallbacks(pCanvas);
+  VxlLabelPassDone(pCanvas);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
 }
@@ -135,7 +136,7 @@ namespace {
 /* The names the create subcommand accepts, in the order its error message lists them;
  * "text" is a second name of the 2dtext type. */
 const char *const ItemTypeNames[] = {"polygon", "light", "2dline",    "2dtext", "text",
-                                     "line",    "point", "2dpolygon", nullptr};
+                                     "line",    "point", "2dpolygon", "label",  nullptr};
 
 /* The type for a position in ItemTypeNames. */
 const VxlItemType *objectToItemType(int iIndex) {
@@ -155,6 +156,8 @@ const VxlItemType *objectToItemType(int iIndex) {
       return VxlPoint();
     case 7:
       return Vxl2dPolygon();
+    case 8:
+      return VxlLabel();
     default:
       assert(!"type index in range");
       return nullptr;

@@ -430,10 +430,11 @@ const VxlItemType *Vxl2dPolygon() {
   return &twoDPolygonType;
 }
 
-/* Whether overlay items draw with Xlib into the saveunder pixmap now, or with OpenGL. */
+/* Whether overlay items draw with Xlib into the saveunder pixmap now, or with OpenGL (as
+ * they do in a selection render and in an off-screen snapshot). */
 int VxlOverlayUsesXlib(const VxlWidget *pCanvas) {
   return pCanvas->options.saveunder != SAVEUNDER_NONE && pCanvas->pixmap != None &&
-         !pCanvas->isPicking;
+         !pCanvas->isPicking && pCanvas->offscreenWidth == 0;
 }
 
 /* The X colour of an overlay item's colour (alpha plays no part), for drawing with Xlib;

@@ -1,53 +1,27 @@
 /*
  * vxlsnapshot.cpp --
  *
- *   ::voxlane::snapshot: the picture a widget presents, put into a Tk photo image.
+ *   ::voxlane::snapshot: the picture a widget presents, put into a Tk photo image; or, at
+ *   another size or for a widget whose window is not mapped, the same scene drawn with the
+ *   same camera into an off-screen picture of the platform layer.
  */
 #include "vxlint.h"
 
+#include <GL/gl.h>
+
+#include <cstring>
+
+namespace {
+
 /*
- * VxlSnapshotCommand --
- *   ::voxlane::snapshot pathName photoName
- *   Brings the widget's picture up to date and puts exactly what it presents (scene and
- *   overlay) into the photo image, sized to the window. Nothing is changed on an error.
+ * readPresented --
+ *   Brings the mapped widget's picture up to date and reads exactly what it presents
+ *   (scene and overlay, in every saveunder mode) into aRgba, width x height as the window.
+ *   Returns TCL_ERROR with a message when the picture cannot be read.
  */
-int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-  if (objc != 3) {
-    Tcl_WrongNumArgs(interp, 1, objv, "pathName photoName");
-    return TCL_ERROR;
-  }
-  const char *zPath = Tcl_GetString(objv[1]);
-  Tcl_CmdInfo info;
-  if (!Tcl_GetCommandInfo(interp, zPath, &info) || info.objProc != VxlWidgetCommand) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("\"%s\" is not a voxlane widget", zPath));
-    return TCL_ERROR;
-  }
-  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
-  Tk_PhotoHandle photo = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
-  if (photo == nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("image \"%s\" doesn't exist or is not a photo image",
-                                           Tcl_GetString(objv[2])));
-    return TCL_ERROR;
-  }
-  if (pCanvas->context == nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" has no GL context", zPath));
-    return TCL_ERROR;
-  }
+int readPresented(Tcl_Interp *interp, VxlWidget *pCanvas, int width, int height,
+                  unsigned char *aRgba) {
   Tk_Window tkwin = pCanvas->tkwin;
-  if (!Tk_IsMapped(tkwin) || !VxlpMakeCurrent(pCanvas->context)) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is not mapped", zPath));
-    return TCL_ERROR;
-  }
-
-  int width = Tk_Width(tkwin), height = Tk_Height(tkwin);
-  int nByte = VxlPictureBytes(width, height, 4);
-  if (nByte < 0) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is too large to snapshot "
-                                           "(%dx%d pixels)",
-                                           zPath, width, height));
-    return TCL_ERROR;
-  }
-
   /* Serve what is pending, so that the picture read is the one the widget shows. Without a
    * pixmap the full redraw below, which is read back, serves it. */
   int isPixmapMode = pCanvas->options.saveunder != SAVEUNDER_NONE;
@@ -59,8 +33,6 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
       pCanvas->eState = STATE_NONE;
     }
   }
-  VxlAllocGuard frame(VxlAlloc(nByte));
-  unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
   if (isPixmapMode && (pCanvas->pixmap == None || pCanvas->pixmapwidth != width ||
                        pCanvas->pixmapheight != height)) {
     pCanvas->eState = STATE_REDRAW_ALL;
@@ -79,6 +51,131 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     VxlpMakeCurrent(pCanvas->context);
     VxlDrawScene(pCanvas, aRgba);
   }
+  return TCL_OK;
+}
+
+/*
+ * readOffscreen --
+ *   Draws the widget's scene and overlay into an off-screen picture of width x height
+ *   pixels, with as many samples a pixel as the window has, and reads it (resolved) into
+ *   aRgba. The window's own picture, its pending redraw and the overlay's -width and
+ *   -height stay as they were. Returns TCL_ERROR with a message when the renderer cannot
+ *   provide the picture.
+ */
+int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int width, int height,
+                  unsigned char *aRgba) {
+  GLint nSamples = 0;
+  if (VxlpMakeCurrentForRelease(pCanvas->context)) glGetIntegerv(GL_SAMPLES, &nSamples);
+  const char *zError = nullptr;
+  VxlOffscreen *pOffscreen =
+      VxlpOffscreenCreate(pCanvas->context, width, height, nSamples, &zError);
+  if (pOffscreen == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" cannot be drawn at %dx%d: %s",
+                                           zPath, width, height, zError));
+    return TCL_ERROR;
+  }
+  int wOption = pCanvas->options.width, hOption = pCanvas->options.height;
+  /* In the pixmap modes only off-screen pictures draw texts with OpenGL: an atlas that
+   * this picture made goes with it, so that the snapshot leaves no texture behind. */
+  int hadAtlas = pCanvas->pAtlas != nullptr;
+  pCanvas->offscreenWidth = width;
+  pCanvas->offscreenHeight = height;
+  pCanvas->pOffscreen = pOffscreen;
+  VxlDrawScene(pCanvas, aRgba);
+  pCanvas->offscreenWidth = 0;
+  pCanvas->offscreenHeight = 0;
+  pCanvas->pOffscreen = nullptr;
+  pCanvas->options.width = wOption;
+  pCanvas->options.height = hOption;
+  VxlpOffscreenDelete(pOffscreen);
+  if (!hadAtlas) VxlLabelAtlasFree(pCanvas);
+  return TCL_OK;
+}
+
+/*
+ * parseSize --
+ *   Reads the -width and -height pairs after the photo name into *pWidth and *pHeight
+ *   (left alone when absent). Returns TCL_ERROR with a message on a bad pair.
+ */
+int parseSize(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], int *pWidth, int *pHeight) {
+  static const char *const azOption[] = {"-width", "-height", nullptr};
+  for (int i = 0; i < objc; i += 2) {
+    int iOption;
+    if (Tcl_GetIndexFromObj(interp, objv[i], azOption, "option", 0, &iOption) != TCL_OK) {
+      return TCL_ERROR;
+    }
+    if (i + 1 == objc) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("value for \"%s\" missing", azOption[iOption]));
+      return TCL_ERROR;
+    }
+    int n;
+    if (Tcl_GetIntFromObj(interp, objv[i + 1], &n) != TCL_OK) return TCL_ERROR;
+    if (n <= 0) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad %s \"%s\": must be a positive number of pixels",
+                                             azOption[iOption], Tcl_GetString(objv[i + 1])));
+      return TCL_ERROR;
+    }
+    *(iOption == 0 ? pWidth : pHeight) = n;
+  }
+  return TCL_OK;
+}
+
+} /* namespace */
+
+/*
+ * VxlSnapshotCommand --
+ *   ::voxlane::snapshot pathName photoName ?-width W? ?-height H?
+ *   Puts the widget's picture into the photo image, resized to it. Without a size, a mapped
+ *   widget gives exactly what it presents, at the window's size; with -width or -height,
+ *   or for a widget whose window is not mapped, the scene is drawn off-screen with the same
+ *   camera at W x H (by default the window's size, or the size it asks for while it is not
+ *   mapped), the overlay items at their pixel positions. Nothing is changed on an error.
+ */
+int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "pathName photoName ?-width pixels? ?-height pixels?");
+    return TCL_ERROR;
+  }
+  const char *zPath = Tcl_GetString(objv[1]);
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(interp, zPath, &info) || info.objProc != VxlWidgetCommand) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("\"%s\" is not a voxlane widget", zPath));
+    return TCL_ERROR;
+  }
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  Tk_PhotoHandle photo = Tk_FindPhoto(interp, Tcl_GetString(objv[2]));
+  if (photo == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("image \"%s\" doesn't exist or is not a photo image",
+                                           Tcl_GetString(objv[2])));
+    return TCL_ERROR;
+  }
+  Tk_Window tkwin = pCanvas->tkwin;
+  int isMapped = Tk_IsMapped(tkwin);
+  int width = isMapped ? Tk_Width(tkwin) : Tk_ReqWidth(tkwin);
+  int height = isMapped ? Tk_Height(tkwin) : Tk_ReqHeight(tkwin);
+  if (parseSize(interp, objc - 3, objv + 3, &width, &height) != TCL_OK) return TCL_ERROR;
+  if (pCanvas->context == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" has no GL context", zPath));
+    return TCL_ERROR;
+  }
+  int isOffscreen = objc > 3 || !isMapped;
+  if (!isOffscreen && !VxlpMakeCurrent(pCanvas->context)) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is not mapped", zPath));
+    return TCL_ERROR;
+  }
+  int nByte = VxlPictureBytes(width, height, 4);
+  if (nByte < 0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is too large to snapshot "
+                                           "(%dx%d pixels)",
+                                           zPath, width, height));
+    return TCL_ERROR;
+  }
+
+  VxlAllocGuard frame(VxlAlloc(nByte));
+  unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
+  int rc = isOffscreen ? readOffscreen(interp, pCanvas, zPath, width, height, aRgba)
+                       : readPresented(interp, pCanvas, width, height, aRgba);
+  if (rc != TCL_OK) return rc;
 
   Tk_PhotoImageBlock block;
   block.pixelPtr = aRgba;

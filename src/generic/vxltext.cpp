@@ -1,12 +1,17 @@
 /*
  * vxltext.cpp --
  *
- *   The 2dtext overlay item type ("text" is a second name): one line of text in a Tk font,
- *   placed in window pixels by an anchor and laid over the scene by layer. For OpenGL the
- *   text is rendered once by Tk into a pixmap and turned into four one-bit bitmaps, one per
- *   level of darkness, drawn with rising alpha for four-level anti-aliasing; the bitmaps
- *   are cached until an option changes. In the saveunder modes Tk draws the text into the
- *   widget's pixmap directly.
+ *   The 2dtext overlay item type ("text" is a second name): text in a Tk font, one line
+ *   per newline aligned by -justify, placed in window pixels by an anchor and laid over the
+ *   scene by layer; and the text drawing that it shares with the label type. For OpenGL
+ *   the text is rendered once by Tk into a pixmap and turned into four one-bit bitmaps, one
+ *   per level of darkness, for four-level anti-aliasing; the bitmaps are cached until an
+ *   option changes. Their inked part takes a place in the widget's atlas as one alpha
+ *   texture (each texel the alpha its level is drawn with), and every run of texts in the
+ *   overlay's order is drawn as one batch of textured quads on the pixels where the
+ *   bitmaps land. The reference drawing (REFERENCE_DRAW) and selection renders draw the
+ *   bitmaps with rising alpha, or the solid box. In the saveunder modes Tk draws the text
+ *   into the widget's pixmap directly.
  */
 #include "vxlint.h"
 
@@ -25,19 +30,10 @@ struct VxlTextItem {
   char *text;
   Tk_Anchor anchor;
   double layer;
-  int boxWidth; /* the whole text's box, as measured for the bitmaps */
-  int boxHeight;
-  int isPartial; /* the bitmaps hold only the part of the box inside the window */
-  int bitmapX;   /* the part of the box the bitmaps hold: its top-left corner and size */
-  int bitmapY;
-  int bitmapWidth;
-  int bitmapHeight;
-  unsigned char *aBitmap[4]; /* null when the text has no pixels to draw */
+  VxlTextPicture picture;
   VxlOverlay overlay;
   VxlVertex position;
-  VxlLabelSlot slot; /* the place in the widget's atlas of the bitmaps' inked part */
-  int inkX, inkY;    /* that part's bottom-left corner in the bitmaps */
-  float slotAlpha;   /* the alpha its texels there were made for */
+  Tk_Justify justify;
 };
 
 #define TOFF(f) static_cast<int>(offsetof(VxlTextItem, f))
@@ -51,6 +47,7 @@ Tk_OptionSpec text_option_array[] = {
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, TOFF(text), 0, nullptr, 0},
     {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1, TOFF(anchor), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, TOFF(layer), 0, nullptr, 0},
+    {TK_OPTION_JUSTIFY, "-justify", nullptr, nullptr, "left", -1, TOFF(justify), 0, nullptr, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -96,9 +93,7 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
 }
 
 void textDelete(VxlItem *pItem) {
-  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
-  VxlLabelRelease(pItem->pCanvas, &p->slot);
-  VxlFree(p->aBitmap[0]);
+  VxlTextPictureFree(pItem->pCanvas, &reinterpret_cast<VxlTextItem *>(pItem)->picture);
   VxlFree(pItem);
 }
 
@@ -112,8 +107,456 @@ void textCoords(VxlItem *pItem, Tcl_Obj *pList) {
   Tcl_ListObjReplace(nullptr, pList, 0, 0, 2, aXy);
 }
 
-/* The left and bottom edges of a w x h box whose anchor point lies at (x, y). */
-void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, float *pBottom) {
+/*
+ * The lines of a text, one per newline (a text ending in a newline ends in an empty line),
+ * walked in order: nextLine gives each line's bytes and returns 0 after the last.
+ */
+struct LineWalk {
+  const char *z; /* the start of the next line, null after the last */
+};
+
+int nextLine(LineWalk *pWalk, const char **pzLine, int *pnLine) {
+  if (pWalk->z == nullptr) return 0;
+  const char *zEnd = strchr(pWalk->z, '\n');
+  *pzLine = pWalk->z;
+  *pnLine = static_cast<int>(zEnd == nullptr ? strlen(pWalk->z) : zEnd - pWalk->z);
+  pWalk->z = zEnd == nullptr ? nullptr : zEnd + 1;
+  return 1;
+}
+
+/* The size of the text's box: the widest line's width by the lines' height. */
+void measureText(const VxlTextLook &look, int *pWidth, int *pHeight) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(look.font, &metrics);
+  int w = 0, nLine = 0;
+  LineWalk walk = {look.zText};
+  const char *zLine;
+  int nByte;
+  while (nextLine(&walk, &zLine, &nByte)) {
+    int wLine = Tk_TextWidth(look.font, zLine, nByte);
+    if (wLine > w) w = wLine;
+    nLine++;
+  }
+  *pWidth = w;
+  *pHeight = nLine * (metrics.ascent + metrics.descent);
+}
+
+/* A box whose bitmaps are made whole, however much of it the window shows: the bitmaps
+ * then stay valid wherever the text moves. A larger one gets bitmaps of its visible part
+ * only, since X makes no pixmap wider or taller than 32767 and its memory is bounded. */
+int isWholeBitmap(int w, int h) {
+  return w <= 8192 && h <= 8192 && static_cast<long long>(w) * h <= (1 << 23);
+}
+
+/*
+ * visiblePart --
+ *   The part of a w x h box whose top-left corner lies at window point (left, top) that a
+ *   width x height window shows, in box pixels: columns *pX0 to *pX1 and rows *pY0 to
+ *   *pY1 (ends excluded). Empty when *pX0 >= *pX1 or *pY0 >= *pY1.
+ */
+void visiblePart(double left, double top, int w, int h, int width, int height, int *pX0, int *pY0,
+                 int *pX1, int *pY1) {
+  auto clamp = [](double v, int n) { return v < 0 ? 0 : v > n ? n : static_cast<int>(v); };
+  *pX0 = clamp(std::floor(-left), w);
+  *pX1 = clamp(std::ceil(width - left), w);
+  *pY0 = clamp(std::floor(-top), h);
+  *pY1 = clamp(std::ceil(height - top), h);
+}
+
+/*
+ * visibleRun --
+ *   The characters of a line whose width is w pixels that can show in its columns x0 to
+ *   x1: all of them when those are the whole line, else from the first that does not end
+ *   before x0 up to the one that reaches past x1, with a margin of slack for glyphs that
+ *   overhang their advance. Sets the run's first byte, its byte count and the column at
+ *   which it starts.
+ */
+void visibleRun(Tk_Font font, const char *zLine, int nByte, int w, int x0, int x1, int *piFirst,
+                int *pnRun, int *pxRun) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(font, &metrics);
+  int slack = metrics.linespace < 1024 ? metrics.linespace : 1024;
+  int nSkip = 0, wSkip = 0;
+  if (x0 - slack > 0) nSkip = Tk_MeasureChars(font, zLine, nByte, x0 - slack, 0, &wSkip);
+  *piFirst = nSkip;
+  *pxRun = wSkip;
+  if (x1 >= w) {
+    *pnRun = nByte - nSkip;
+    return;
+  }
+  int wRun;
+  *pnRun =
+      Tk_MeasureChars(font, zLine + nSkip, nByte - nSkip, x1 + slack - wSkip, TK_PARTIAL_OK, &wRun);
+}
+
+/*
+ * drawLines --
+ *   Draws with Tk the characters of the text that can show in the columns x0 to x1 and
+ *   rows y0 to y1 of its w pixels wide box, the box's top-left corner at (left, top) of the
+ *   drawable: each line below the one before, placed in the box by the justification.
+ *   Characters too far off for X's coordinates are not drawn.
+ */
+void drawLines(Display *display, Drawable d, GC gc, const VxlTextLook &look, int w, int x0, int y0,
+               int x1, int y1, double left, double top) {
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(look.font, &metrics);
+  int hLine = metrics.ascent + metrics.descent;
+  LineWalk walk = {look.zText};
+  const char *zLine;
+  int nByte;
+  for (int yLine = 0; nextLine(&walk, &zLine, &nByte); yLine += hLine) {
+    if (yLine + hLine <= y0 || yLine >= y1) continue;
+    int wLine = Tk_TextWidth(look.font, zLine, nByte);
+    int xLine = 0;
+    if (look.justify == TK_JUSTIFY_CENTER) xLine = (w - wLine) / 2;
+    if (look.justify == TK_JUSTIFY_RIGHT) xLine = w - wLine;
+    int iFirst, nRun, xRun;
+    visibleRun(look.font, zLine, nByte, wLine, x0 - xLine, x1 - xLine, &iFirst, &nRun, &xRun);
+    double x = left + xLine + xRun, y = top + yLine + metrics.ascent;
+    if (nRun == 0 || x < -32768 || y < -32768 || y > 32767) continue;
+    Tk_DrawChars(display, d, gc, look.font, zLine + iFirst, nRun, VxlPixel(x, 32767),
+                 VxlPixel(y, 32767));
+  }
+}
+
+/* Tk draws the part of the text that the window shows into the saveunder pixmap; a text
+ * wholly outside the window is not drawn. */
+void textDrawTk(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor, float xAnchor,
+                float yAnchor) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  int w, h;
+  measureText(look, &w, &h);
+  float left, bottom;
+  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &left, &bottom);
+  int x0, y0, x1, y1;
+  visiblePart(left, bottom - h, w, h, pCanvas->pixmapwidth, pCanvas->pixmapheight, &x0, &y0, &x1,
+              &y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  XColor *pColor = VxlOverlayColor(pCanvas, *look.pColor);
+  XGCValues values;
+  values.foreground = pColor->pixel;
+  values.font = Tk_FontId(look.font);
+  GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
+  drawLines(Tk_Display(tkwin), pCanvas->pixmap, gc, look, w, x0, y0, x1, y1, std::trunc(left),
+            static_cast<double>(bottom) - h);
+  VxlFreeColor(pColor);
+  VxlFreeGC(Tk_Display(tkwin), gc);
+}
+
+/* The part of its box that the text's bitmaps should hold now, for its anchor at (x, y). */
+void bitmapPart(VxlWidget *pCanvas, const VxlTextPicture *pPicture, Tk_Anchor anchor, float x,
+                float y, int *pX0, int *pY0, int *pX1, int *pY1) {
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
+  if (!pPicture->isPartial) {
+    *pX0 = *pY0 = 0;
+    *pX1 = w;
+    *pY1 = h;
+    return;
+  }
+  float left, bottom;
+  VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
+  visiblePart(left, bottom - h, w, h, pCanvas->options.width, pCanvas->options.height, pX0, pY0,
+              pX1, pY1);
+}
+
+/* Whether the bitmaps hold the part of the box they should: a partial text's part moves
+ * with the text and the window's size. */
+int isBitmapCurrent(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextPicture *pPicture,
+                    Tk_Anchor anchor, float x, float y) {
+  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) return 0;
+  if (!pPicture->isPartial) return 1;
+  int x0, y0, x1, y1;
+  bitmapPart(pCanvas, pPicture, anchor, x, y, &x0, &y0, &x1, &y1);
+  if (x0 >= x1 || y0 >= y1) return pPicture->bitmapWidth == 0 || pPicture->bitmapHeight == 0;
+  return x0 == pPicture->bitmapX && y0 == pPicture->bitmapY && x1 - x0 == pPicture->bitmapWidth &&
+         y1 - y0 == pPicture->bitmapHeight;
+}
+
+/*
+ * renderPart --
+ *   Renders the columns x0 to x1 and rows y0 to y1 of the text's box black on white with
+ *   Tk into a temporary pixmap and turns them into the four level bitmaps. When X refuses
+ *   a request on the way, the text is left without bitmaps.
+ */
+void renderPart(VxlWidget *pCanvas, const VxlTextLook &look, VxlTextPicture *pPicture, int x0,
+                int y0, int x1, int y1) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  Display *display = Tk_Display(tkwin);
+  int w = x1 - x0, h = y1 - y0;
+  VxlXTrap trap(display);
+  Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
+  XGCValues values;
+  values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
+  GC gc = VxlGetGC(tkwin, GCForeground, &values);
+  XFillRectangle(display, pix, gc, 0, 0, w, h);
+  VxlFreeGC(display, gc);
+  values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
+  values.font = Tk_FontId(look.font);
+  gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
+  drawLines(display, pix, gc, look, pPicture->boxWidth, x0, y0, x1, y1, -x0, -y0);
+  VxlFreeGC(display, gc);
+  XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
+  if (pImage != nullptr && !trap.isFailed()) VxlTextCreateBitmap(pPicture->aBitmap, pImage, w, h);
+  if (pImage != nullptr) VxlpDestroyImage(pImage);
+  VxlFreePixmap(display, pix);
+}
+
+/*
+ * rebuildPicture --
+ *   Measures the text and makes its four level bitmaps: of the whole box, or, for a box
+ *   too large for that, of the part the window shows; then marks the item's picture valid.
+ */
+void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
+  measureText(look, &pPicture->boxWidth, &pPicture->boxHeight);
+  pPicture->isPartial = !isWholeBitmap(pPicture->boxWidth, pPicture->boxHeight);
+  int x0, y0, x1, y1;
+  bitmapPart(pCanvas, pPicture, anchor, x, y, &x0, &y0, &x1, &y1);
+  VxlTextPictureFree(pCanvas, pPicture);
+  pPicture->bitmapX = x0;
+  pPicture->bitmapY = y0;
+  pPicture->bitmapWidth = x1 > x0 ? x1 - x0 : 0;
+  pPicture->bitmapHeight = y1 > y0 ? y1 - y0 : 0;
+  if (pPicture->bitmapWidth > 0 && pPicture->bitmapHeight > 0 &&
+      VxlPictureBytes(pPicture->bitmapWidth, pPicture->bitmapHeight, 4) >= 0) {
+    renderPart(pCanvas, look, pPicture, x0, y0, x1, y1);
+  }
+  pItem->flags |= ITEMFLAG_BITMAP_VALID;
+}
+
+/* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
+void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
+  if (!isBitmapCurrent(pCanvas, pItem, pPicture, anchor, xAnchor, yAnchor)) {
+    rebuildPicture(pCanvas, pItem, look, pPicture, anchor, xAnchor, yAnchor);
+  }
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
+  if (w <= 0 || h <= 0) return;
+  float x, y;
+  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
+  if (!pCanvas->isPicking && pPicture->aBitmap[0] == nullptr) return;
+  int isAlpha = pCanvas->options.enablealpha;
+  if (!isAlpha) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  VxlLoadOverlayProjection(pCanvas);
+  glDisable(GL_LIGHTING);
+  const VxlColor &color = *look.pColor;
+  float a = isAlpha ? color.alpha : 1.0f;
+  if (pCanvas->isPicking) {
+    glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
+  } else {
+    /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
+    x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
+    y = static_cast<float>(static_cast<double>(y) -
+                           (h - (pPicture->bitmapY + pPicture->bitmapHeight)));
+    w = pPicture->bitmapWidth;
+    h = pPicture->bitmapHeight;
+    /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
+     * it and shift the bitmap's origin so that it lands where the box belongs. */
+    float xOrigin = 0, yOrigin = 0;
+    int hw = pCanvas->options.height;
+    if (x < 0) {
+      xOrigin = -x;
+      x = 0;
+    }
+    if (y >= hw) {
+      yOrigin = y - (hw - 1);
+      y = static_cast<float>(hw - 1);
+    }
+    for (int i = 0; i < 4; i++) {
+      glColor4f(color.red, color.green, color.blue, (i + 1) * a * 0.25f);
+      glRasterPos2i(VxlPixel(x, 32767), VxlPixel(y, 32767));
+      glBitmap(w, h, xOrigin, yOrigin, 0, 0, pPicture->aBitmap[i]);
+    }
+  }
+  VxlUnloadOverlayProjection();
+  if (!isAlpha) glDisable(GL_BLEND);
+}
+
+/* The alpha a level of darkness is drawn with, as the renderer turns the colour's float
+ * into eight bits: the product in float, rounded to the nearest, halves to even (an alpha
+ * of 0.3 gives 76.5 and so 76, where adding a half would give 77). */
+unsigned char levelAlpha(int level, float a) {
+  float v = level * a * 0.25f;
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  float fScaled = v * 255.0f;
+  return static_cast<unsigned char>(std::nearbyint(fScaled));
+}
+
+/* Writes the picture's w x h texels (rows from the bottom up) from its level bitmaps. */
+void levelTexels(const VxlTextPicture *pPicture, float a, unsigned char *aTexel) {
+  int w = pPicture->bitmapWidth, h = pPicture->bitmapHeight;
+  int nStride = ((w + 7) / 8 + 3) / 4 * 4;
+  unsigned char aValue[5];
+  for (int level = 0; level <= 4; level++) aValue[level] = levelAlpha(level, a);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      int level = 0;
+      int iByte = y * nStride + x / 8, bit = 0x80 >> (x % 8);
+      for (int i = 0; i < 4; i++) {
+        if (pPicture->aBitmap[i][iByte] & bit) level = i + 1;
+      }
+      *aTexel++ = aValue[level];
+    }
+  }
+}
+
+/*
+ * placeInk --
+ *   Gives the part of the picture's bitmaps that holds any ink (texels that are not 0) a
+ *   place in the atlas and uploads it: the rest draws no pixel. A picture without ink
+ *   takes a place of no texels. Returns 0 when the atlas cannot hold it.
+ */
+int placeInk(VxlWidget *pCanvas, VxlTextPicture *pPicture, float a) {
+  int w = pPicture->bitmapWidth, h = pPicture->bitmapHeight;
+  VxlAllocGuard texels(VxlAlloc(w * h));
+  unsigned char *aTexel = static_cast<unsigned char *>(texels.z);
+  levelTexels(pPicture, a, aTexel);
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      if (aTexel[y * w + x] == 0) continue;
+      if (x < x0) x0 = x;
+      if (x >= x1) x1 = x + 1;
+      if (y < y0) y0 = y;
+      y1 = y + 1;
+    }
+  }
+  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
+  if (!VxlLabelPlace(pCanvas, x1 - x0, y1 - y0, &pPicture->slot)) return 0;
+  pPicture->inkX = x0;
+  pPicture->inkY = y0;
+  pPicture->slotAlpha = a;
+  if (x1 > x0) {
+    /* The inked rows, each cut to the inked columns, packed. */
+    for (int y = y0; y < y1; y++) {
+      memmove(aTexel + (y - y0) * (x1 - x0), aTexel + y * w + x0, x1 - x0);
+    }
+    VxlLabelUpload(pCanvas, &pPicture->slot, aTexel);
+  }
+  return 1;
+}
+
+/*
+ * textDrawQuad --
+ *   Puts the text's picture into the batch of textured quads, on the pixels where its
+ *   bitmaps land (their inked part, which alone changes pixels): the same raster
+ *   position, origin and rounding as textDrawOpenGL, and nothing where that raster
+ *   position would lie outside the view. A picture that the atlas cannot hold is drawn
+ *   with its bitmaps, after the quads before it.
+ */
+void textDrawQuad(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                  VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
+  if (!isBitmapCurrent(pCanvas, pItem, pPicture, anchor, xAnchor, yAnchor)) {
+    rebuildPicture(pCanvas, pItem, look, pPicture, anchor, xAnchor, yAnchor);
+  }
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
+  if (w <= 0 || h <= 0 || pPicture->aBitmap[0] == nullptr) return;
+  const VxlColor &color = *look.pColor;
+  float a = pCanvas->options.enablealpha ? color.alpha : 1.0f;
+  float x, y;
+  VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
+  x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
+  y = static_cast<float>(static_cast<double>(y) -
+                         (h - (pPicture->bitmapY + pPicture->bitmapHeight)));
+  float xOrigin = 0, yOrigin = 0;
+  int hw = pCanvas->options.height;
+  if (x < 0) {
+    xOrigin = -x;
+    x = 0;
+  }
+  if (y >= hw) {
+    yOrigin = y - (hw - 1);
+    y = static_cast<float>(hw - 1);
+  }
+  int xRaster = VxlPixel(x, 32767), yRaster = VxlPixel(y, 32767);
+  if (xRaster > pCanvas->options.width || yRaster < 0) return;
+  /* A text shifted by millions of pixels lies wholly outside; VxlPixel keeps it an int. */
+  int left = VxlPixel(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
+  /* The overlay's y runs down the window, GL's up from its bottom row. */
+  int bottom = VxlPixel(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
+  VxlLabelSlot *pSlot = &pPicture->slot;
+  if (pSlot->iGen != 0 && pPicture->slotAlpha != a) VxlLabelRelease(pCanvas, pSlot);
+  if (!VxlLabelIsPlaced(pCanvas, pSlot) && !placeInk(pCanvas, pPicture, a)) {
+    VxlLabelFlush(pCanvas);
+    textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, xAnchor, yAnchor);
+    return;
+  }
+  if (pSlot->w > 0) {
+    VxlLabelQuad(pCanvas, pSlot, left + pPicture->inkX, bottom + pPicture->inkY, &color.red);
+  }
+}
+
+VxlTextLook textLook(VxlTextItem *p) {
+  return VxlTextLook{&p->color, p->font, p->text, p->justify};
+}
+
+void textDrawCallback(VxlItem *pItem, ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  VxlTextDraw(pCanvas, pItem, textLook(p), &p->picture, p->anchor, p->position.x, p->position.y);
+  VxlTextRunEnd(pCanvas);
+}
+
+void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
+  VxlItemDrawCallback(pCanvas, textDrawCallback, pItem, pCanvas,
+                      static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
+}
+
+/* Reads a new x y anchor point into aNew; 0, leaving no message, for anything else. */
+int textSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
+  int n;
+  Tcl_Obj **apElem;
+  if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 2) {
+    return 0;
+  }
+  return VxlReadVertices(2, apElem, 2, aNew);
+}
+
+/* Whether the pick point lies in the text's box as it is drawn (VxlTextPick). */
+int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  if (!VxlTextPick(pItem, textLook(p), &p->picture, p->anchor, p->position.x, p->position.y,
+                   pEnv)) {
+    return 0;
+  }
+  pHit->iPart = 0;
+  pHit->layer = p->layer;
+  return 1;
+}
+
+const VxlItemType textType = {
+    "2dtext",      /* zName */
+    textOverlay,   /* xOverlay */
+    textCreate,    /* xCreate */
+    nullptr,       /* xMultiCreate */
+    textDelete,    /* xDelete */
+    textDraw,      /* xDraw */
+    textTable,     /* xTable */
+    nullptr,       /* xStatistics */
+    textCoords,    /* xCoords */
+    nullptr,       /* xSegment */
+    0,             /* variant */
+    textPick,      /* xPick */
+    textSetCoords, /* xSetCoords */
+};
+
+} /* namespace */
+
+const VxlItemType *VxlText() {
+  return &textType;
+}
+
+/*
+ * VxlTextBoxCorner --
+ *   The left and bottom edges of a w x h box whose anchor point lies at (x, y), in window
+ *   pixels with y downwards.
+ */
+void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft,
+                      float *pBottom) {
   switch (anchor) {
     case TK_ANCHOR_N:
     case TK_ANCHOR_S:
@@ -146,418 +589,67 @@ void boxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *pLeft, f
   }
 }
 
-/* A box whose bitmaps are made whole, however much of it the window shows: the bitmaps
- * then stay valid wherever the text moves. A larger one gets bitmaps of its visible part
- * only, since X makes no pixmap wider or taller than 32767 and its memory is bounded. */
-int isWholeBitmap(int w, int h) {
-  return w <= 8192 && h <= 8192 && static_cast<long long>(w) * h <= (1 << 23);
-}
-
 /*
- * visiblePart --
- *   The part of a w x h box whose top-left corner lies at window point (left, top) that a
- *   width x height window shows, in box pixels: columns *pX0 to *pX1 and rows *pY0 to
- *   *pY1 (ends excluded). Empty when *pX0 >= *pX1 or *pY0 >= *pY1.
+ * VxlTextDraw --
+ *   Draws a text item's text with its box placed by the anchor at window pixel (x, y):
+ *   with Tk into the saveunder pixmap while the overlay is drawn there, otherwise from the
+ *   item's cached picture with OpenGL (rebuilt first when it is stale). Outside selection
+ *   renders the picture joins the batch of textured quads from the atlas, which
+ *   VxlTextRunEnd draws; with REFERENCE_DRAW its bitmaps are drawn at once instead. In a
+ *   selection render the whole box is drawn solid, so a pick anywhere in it hits.
  */
-void visiblePart(double left, double top, int w, int h, int width, int height, int *pX0, int *pY0,
-                 int *pX1, int *pY1) {
-  auto clamp = [](double v, int n) { return v < 0 ? 0 : v > n ? n : static_cast<int>(v); };
-  *pX0 = clamp(std::floor(-left), w);
-  *pX1 = clamp(std::ceil(width - left), w);
-  *pY0 = clamp(std::floor(-top), h);
-  *pY1 = clamp(std::ceil(height - top), h);
-}
-
-/*
- * visibleRun --
- *   The characters of a text whose box is w pixels wide that can show in the columns x0
- *   to x1 of the box: all of them when those are the whole box, else from the first that
- *   does not end before x0 up to the one that reaches past x1, with a margin of slack for
- *   glyphs that overhang their advance. Sets the run's first byte, its byte count and the
- *   box column at which it starts.
- */
-void visibleRun(VxlTextItem *p, int nByte, int w, int x0, int x1, int *piFirst, int *pnRun,
-                int *pxRun) {
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  int slack = metrics.linespace < 1024 ? metrics.linespace : 1024;
-  int nSkip = 0, wSkip = 0;
-  if (x0 - slack > 0) nSkip = Tk_MeasureChars(p->font, p->text, nByte, x0 - slack, 0, &wSkip);
-  *piFirst = nSkip;
-  *pxRun = wSkip;
-  if (x1 >= w) {
-    *pnRun = nByte - nSkip;
-    return;
-  }
-  int wRun;
-  *pnRun = Tk_MeasureChars(p->font, p->text + nSkip, nByte - nSkip, x1 + slack - wSkip,
-                           TK_PARTIAL_OK, &wRun);
-}
-
-/* Tk draws the part of the text that the window shows into the saveunder pixmap, at its
- * baseline; a text wholly outside the window, or too far off for X's coordinates, is not
- * drawn. */
-void textDrawTk(VxlTextItem *p, VxlWidget *pCanvas) {
-  Tk_Window tkwin = pCanvas->tkwin;
-  int nByte = static_cast<int>(strlen(p->text));
-  int w;
-  Tk_MeasureChars(p->font, p->text, nByte, -1, 0, &w);
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  int h = metrics.ascent + metrics.descent;
-  float left, bottom;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &left, &bottom);
-  int x0, y0, x1, y1;
-  visiblePart(left, bottom - h, w, h, pCanvas->pixmapwidth, pCanvas->pixmapheight, &x0, &y0, &x1,
-              &y1);
-  if (x0 >= x1 || y0 >= y1) return;
-  int iFirst, nRun, xRun;
-  visibleRun(p, nByte, w, x0, x1, &iFirst, &nRun, &xRun);
-  double x = std::trunc(left) + xRun, y = static_cast<double>(bottom) - metrics.descent;
-  if (nRun == 0 || x < -32768 || y < -32768 || y > 32767) return;
-  XColor *pColor = VxlOverlayColor(pCanvas, p->color);
-  XGCValues values;
-  values.foreground = pColor->pixel;
-  values.font = Tk_FontId(p->font);
-  GC gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-  Tk_DrawChars(Tk_Display(tkwin), pCanvas->pixmap, gc, p->font, p->text + iFirst, nRun,
-               VxlPixel(x, 32767), VxlPixel(y, 32767));
-  VxlFreeColor(pColor);
-  VxlFreeGC(Tk_Display(tkwin), gc);
-}
-
-/* The part of its box that the text's bitmaps should hold now. */
-void bitmapPart(VxlTextItem *p, VxlWidget *pCanvas, int *pX0, int *pY0, int *pX1, int *pY1) {
-  int w = p->boxWidth, h = p->boxHeight;
-  if (!p->isPartial) {
-    *pX0 = *pY0 = 0;
-    *pX1 = w;
-    *pY1 = h;
-    return;
-  }
-  float left, bottom;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &left, &bottom);
-  visiblePart(left, bottom - h, w, h, pCanvas->options.width, pCanvas->options.height, pX0, pY0,
-              pX1, pY1);
-}
-
-/* Whether the bitmaps hold the part of the box they should: a partial text's part moves
- * with the text and the window's size. */
-int isBitmapCurrent(VxlTextItem *p, VxlWidget *pCanvas) {
-  if (!(p->common.flags & ITEMFLAG_BITMAP_VALID)) return 0;
-  if (!p->isPartial) return 1;
-  int x0, y0, x1, y1;
-  bitmapPart(p, pCanvas, &x0, &y0, &x1, &y1);
-  if (x0 >= x1 || y0 >= y1) return p->bitmapWidth == 0 || p->bitmapHeight == 0;
-  return x0 == p->bitmapX && y0 == p->bitmapY && x1 - x0 == p->bitmapWidth &&
-         y1 - y0 == p->bitmapHeight;
-}
-
-/*
- * renderPart --
- *   Renders the columns x0 to x1 and rows y0 to y1 of the text's box black on white with
- *   Tk into a temporary pixmap and turns them into the four level bitmaps. When X refuses
- *   a request on the way, the text is left without bitmaps.
- */
-void renderPart(VxlTextItem *p, VxlWidget *pCanvas, int x0, int y0, int x1, int y1) {
-  Tk_Window tkwin = pCanvas->tkwin;
-  Display *display = Tk_Display(tkwin);
-  int nByte = static_cast<int>(strlen(p->text));
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  int w = x1 - x0, h = y1 - y0;
-  int iFirst, nRun, xRun;
-  visibleRun(p, nByte, p->boxWidth, x0, x1, &iFirst, &nRun, &xRun);
-  int xText = xRun - x0, yText = metrics.ascent - y0;
-  VxlXTrap trap(display);
-  Pixmap pix = VxlGetPixmap(display, Tk_WindowId(tkwin), w, h, Tk_Depth(tkwin));
-  XGCValues values;
-  values.foreground = WhitePixelOfScreen(Tk_Screen(tkwin));
-  GC gc = VxlGetGC(tkwin, GCForeground, &values);
-  XFillRectangle(display, pix, gc, 0, 0, w, h);
-  VxlFreeGC(display, gc);
-  if (nRun > 0 && xText >= -32768 && yText >= -32768 && yText <= 32767) {
-    values.foreground = BlackPixelOfScreen(Tk_Screen(tkwin));
-    values.font = Tk_FontId(p->font);
-    gc = VxlGetGC(tkwin, GCForeground | GCFont, &values);
-    Tk_DrawChars(display, pix, gc, p->font, p->text + iFirst, nRun, xText, yText);
-    VxlFreeGC(display, gc);
-  }
-  XImage *pImage = XGetImage(display, pix, 0, 0, w, h, AllPlanes, ZPixmap);
-  if (pImage != nullptr && !trap.isFailed()) VxlTextCreateBitmap(p->aBitmap, pImage, w, h);
-  if (pImage != nullptr) VxlpDestroyImage(pImage);
-  VxlFreePixmap(display, pix);
-}
-
-/*
- * rebuildBitmaps --
- *   Measures the text and makes its four level bitmaps: of the whole box, or, for a box
- *   too large for that, of the part the window shows.
- */
-void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
-  int nByte = static_cast<int>(strlen(p->text));
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  p->boxWidth = Tk_TextWidth(p->font, p->text, nByte);
-  p->boxHeight = metrics.ascent + metrics.descent;
-  p->isPartial = !isWholeBitmap(p->boxWidth, p->boxHeight);
-  int x0, y0, x1, y1;
-  bitmapPart(p, pCanvas, &x0, &y0, &x1, &y1);
-  VxlLabelRelease(pCanvas, &p->slot);
-  VxlFree(p->aBitmap[0]);
-  for (unsigned char *&aBitmap : p->aBitmap) aBitmap = nullptr;
-  p->bitmapX = x0;
-  p->bitmapY = y0;
-  p->bitmapWidth = x1 > x0 ? x1 - x0 : 0;
-  p->bitmapHeight = y1 > y0 ? y1 - y0 : 0;
-  if (p->bitmapWidth > 0 && p->bitmapHeight > 0 &&
-      VxlPictureBytes(p->bitmapWidth, p->bitmapHeight, 4) >= 0) {
-    renderPart(p, pCanvas, x0, y0, x1, y1);
-  }
-  p->common.flags |= ITEMFLAG_BITMAP_VALID;
-}
-
-/* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
-void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
-  if (!isBitmapCurrent(p, pCanvas)) rebuildBitmaps(p, pCanvas);
-  int w = p->boxWidth, h = p->boxHeight;
-  if (w <= 0 || h <= 0) return;
-  float x, y;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
-  if (!pCanvas->isPicking && p->aBitmap[0] == nullptr) return;
-  int isAlpha = pCanvas->options.enablealpha;
-  if (!isAlpha) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  VxlLoadOverlayProjection(pCanvas);
-  glDisable(GL_LIGHTING);
-  float a = isAlpha ? p->color.alpha : 1.0f;
-  if (pCanvas->isPicking) {
-    glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
-  } else {
-    /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
-    x = static_cast<float>(static_cast<double>(x) + p->bitmapX);
-    y = static_cast<float>(static_cast<double>(y) - (h - (p->bitmapY + p->bitmapHeight)));
-    w = p->bitmapWidth;
-    h = p->bitmapHeight;
-    /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
-     * it and shift the bitmap's origin so that it lands where the box belongs. */
-    float xOrigin = 0, yOrigin = 0;
-    int hw = pCanvas->options.height;
-    if (x < 0) {
-      xOrigin = -x;
-      x = 0;
-    }
-    if (y >= hw) {
-      yOrigin = y - (hw - 1);
-      y = static_cast<float>(hw - 1);
-    }
-    for (int i = 0; i < 4; i++) {
-      glColor4f(p->color.red, p->color.green, p->color.blue, (i + 1) * a * 0.25f);
-      glRasterPos2i(VxlPixel(x, 32767), VxlPixel(y, 32767));
-      glBitmap(w, h, xOrigin, yOrigin, 0, 0, p->aBitmap[i]);
-    }
-  }
-  VxlUnloadOverlayProjection();
-  if (!isAlpha) glDisable(GL_BLEND);
-}
-
-/* The alpha a level of darkness is drawn with, as the frame buffer stores it. */
-unsigned char levelAlpha(int level, float a) {
-  float v = level * a * 0.25f;
-  if (!(v > 0.0f)) return 0;
-  if (v >= 1.0f) return 255;
-  return static_cast<unsigned char>(v * 255.0f + 0.5f);
-}
-
-/* Writes the label's w x h texels (rows from the bottom up) from its level bitmaps. */
-void levelTexels(const VxlTextItem *p, float a, unsigned char *aTexel) {
-  int w = p->bitmapWidth, h = p->bitmapHeight;
-  int nStride = ((w + 7) / 8 + 3) / 4 * 4;
-  unsigned char aValue[5];
-  for (int level = 0; level <= 4; level++) aValue[level] = levelAlpha(level, a);
-  for (int y = 0; y < h; y++) {
-    for (int x = 0; x < w; x++) {
-      int level = 0;
-      int iByte = y * nStride + x / 8, bit = 0x80 >> (x % 8);
-      for (int i = 0; i < 4; i++) {
-        if (p->aBitmap[i][iByte] & bit) level = i + 1;
-      }
-      *aTexel++ = aValue[level];
-    }
-  }
-}
-
-/*
- * placeInk --
- *   Gives the part of the label's bitmaps that holds any ink (texels that are not 0) a
- *   place in the atlas and uploads it: the rest draws no pixel. A label without ink takes
- *   a place of no texels. Returns 0 when the atlas cannot hold it.
- */
-int placeInk(VxlTextItem *p, VxlWidget *pCanvas, float a) {
-  int w = p->bitmapWidth, h = p->bitmapHeight;
-  VxlAllocGuard texels(VxlAlloc(w * h));
-  unsigned char *aTexel = static_cast<unsigned char *>(texels.z);
-  levelTexels(p, a, aTexel);
-  int x0 = w, y0 = h, x1 = 0, y1 = 0;
-  for (int y = 0; y < h; y++) {
-    for (int x = 0; x < w; x++) {
-      if (aTexel[y * w + x] == 0) continue;
-      if (x < x0) x0 = x;
-      if (x >= x1) x1 = x + 1;
-      if (y < y0) y0 = y;
-      y1 = y + 1;
-    }
-  }
-  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
-  if (!VxlLabelPlace(pCanvas, x1 - x0, y1 - y0, &p->slot)) return 0;
-  p->inkX = x0;
-  p->inkY = y0;
-  p->slotAlpha = a;
-  if (x1 > x0) {
-    /* The inked rows, each cut to the inked columns, packed. */
-    for (int y = y0; y < y1; y++) {
-      memmove(aTexel + (y - y0) * (x1 - x0), aTexel + y * w + x0, x1 - x0);
-    }
-    VxlLabelUpload(pCanvas, &p->slot, aTexel);
-  }
-  return 1;
-}
-
-/*
- * textDrawQuad --
- *   Puts the label into the batch of textured quads, on the pixels where its bitmaps
- *   land (their inked part, which alone changes pixels): the same raster position, origin
- *   and rounding as textDrawOpenGL, and nothing
- *   where that raster position would lie outside the view. A label that the atlas cannot
- *   hold is drawn with its bitmaps, after the quads before it.
- */
-void textDrawQuad(VxlTextItem *p, VxlWidget *pCanvas) {
-  if (!isBitmapCurrent(p, pCanvas)) rebuildBitmaps(p, pCanvas);
-  int w = p->boxWidth, h = p->boxHeight;
-  if (w <= 0 || h <= 0 || p->aBitmap[0] == nullptr) return;
-  float a = pCanvas->options.enablealpha ? p->color.alpha : 1.0f;
-  float x, y;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
-  x = static_cast<float>(static_cast<double>(x) + p->bitmapX);
-  y = static_cast<float>(static_cast<double>(y) - (h - (p->bitmapY + p->bitmapHeight)));
-  w = p->bitmapWidth;
-  h = p->bitmapHeight;
-  float xOrigin = 0, yOrigin = 0;
-  int hw = pCanvas->options.height;
-  if (x < 0) {
-    xOrigin = -x;
-    x = 0;
-  }
-  if (y >= hw) {
-    yOrigin = y - (hw - 1);
-    y = static_cast<float>(hw - 1);
-  }
-  int xRaster = VxlPixel(x, 32767), yRaster = VxlPixel(y, 32767);
-  if (xRaster > pCanvas->options.width || yRaster < 0) return;
-  /* A label shifted by millions of pixels lies wholly outside; VxlPixel keeps it an int. */
-  int left = VxlPixel(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
-  /* The overlay's y runs down the window, GL's up from its bottom row. */
-  int bottom = VxlPixel(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
-  if (p->slot.iGen != 0 && p->slotAlpha != a) VxlLabelRelease(pCanvas, &p->slot);
-  if (!VxlLabelIsPlaced(pCanvas, &p->slot) && !placeInk(p, pCanvas, a)) {
-    VxlLabelFlush(pCanvas);
-    textDrawOpenGL(p, pCanvas);
-    return;
-  }
-  if (p->slot.w > 0)
-    VxlLabelQuad(pCanvas, &p->slot, left + p->inkX, bottom + p->inkY, &p->color.red);
-}
-
-/*
- * textDrawCallback --
- *   Draws the label, in the pixmap modes with Tk. With OpenGL outside selection renders,
- *   the label and the requests right after it that are labels too are drawn as one batch
- *   of textured quads (the deferred batch moves on past them).
- */
-void textDrawCallback(VxlItem *pItem, ClientData clientData) {
-  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                 VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
   if (VxlOverlayUsesXlib(pCanvas)) {
-    textDrawTk(p, pCanvas);
-    return;
+    textDrawTk(pCanvas, look, anchor, x, y);
+  } else if ((vxlReferencePaths & REFERENCE_DRAW) || pCanvas->isPicking) {
+    textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, x, y);
+  } else {
+    textDrawQuad(pCanvas, pItem, look, pPicture, anchor, x, y);
   }
-  if ((vxlReferencePaths & REFERENCE_DRAW) || pCanvas->isPicking) {
-    textDrawOpenGL(p, pCanvas);
-    return;
-  }
-  for (;;) {
-    textDrawQuad(p, pCanvas);
-    int i = pCanvas->iCallback;
-    if (i >= pCanvas->nCallback || pCanvas->aCallback[i].xCallback != textDrawCallback) break;
-    p = reinterpret_cast<VxlTextItem *>(pCanvas->aCallback[i].pItem);
-    pCanvas->iCallback++;
+}
+
+/*
+ * VxlTextRunEnd --
+ *   Called by every drawing request of a 2dtext or label item when it is done, drawn or
+ *   not: unless the next pending request is one of those too, the quads waiting in the
+ *   atlas's batch are drawn now, so that a run of texts in the overlay's order costs one
+ *   draw and what comes after them lies above them.
+ */
+void VxlTextRunEnd(VxlWidget *pCanvas) {
+  int i = pCanvas->iCallback;
+  if (i < pCanvas->nCallback) {
+    const VxlItemType *pType = pCanvas->aCallback[i].pItem->pType;
+    if (pType == VxlText() || pType == VxlLabel()) return;
   }
   VxlLabelFlush(pCanvas);
 }
 
-void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
-  VxlItemDrawCallback(pCanvas, textDrawCallback, pItem, pCanvas,
-                      static_cast<float>(reinterpret_cast<VxlTextItem *>(pItem)->layer));
-}
-
-/* Reads a new x y anchor point into aNew; 0, leaving no message, for anything else. */
-int textSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
-  int n;
-  Tcl_Obj **apElem;
-  if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 2) {
-    return 0;
-  }
-  return VxlReadVertices(2, apElem, 2, aNew);
-}
-
 /*
- * textPick --
- *   Whether the pick point lies in the text's box (the width of the text by the font's
- *   line height, placed by the anchor as it is drawn), widened by -closeenough. Empty text
- *   shows nothing and is never hit.
+ * VxlTextPick --
+ *   Whether the pick point lies in the box of a text item's text (all its lines, placed by
+ *   the anchor at window pixel (x, y) as it is drawn), widened by -closeenough. Empty text
+ *   shows nothing and is never hit. The box's size comes from the cached picture while it
+ *   is valid, else from measuring the text.
  */
-int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
-  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
-  if (p->font == nullptr || p->text == nullptr) return 0;
-  Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(p->font, &metrics);
-  int w = Tk_TextWidth(p->font, p->text, static_cast<int>(strlen(p->text)));
-  int h = metrics.ascent + metrics.descent;
+int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *pPicture,
+                Tk_Anchor anchor, float x, float y, const VxlPickEnv *pEnv) {
+  if (look.font == nullptr || look.zText == nullptr) return 0;
+  int w = pPicture->boxWidth, h = pPicture->boxHeight;
+  if (!(pItem->flags & ITEMFLAG_BITMAP_VALID)) measureText(look, &w, &h);
   if (w <= 0 || h <= 0) return 0;
   float left, bottom;
-  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &left, &bottom);
+  VxlTextBoxCorner(anchor, x, y, w, h, &left, &bottom);
   double ce = pEnv->closeenough;
-  if (!(pEnv->x >= left - ce && pEnv->x <= left + w + ce && pEnv->y >= bottom - h - ce &&
-        pEnv->y <= bottom + ce)) {
-    return 0;
-  }
-  pHit->iPart = 0;
-  pHit->layer = p->layer;
-  return 1;
+  return pEnv->x >= left - ce && pEnv->x <= left + w + ce && pEnv->y >= bottom - h - ce &&
+         pEnv->y <= bottom + ce;
 }
 
-const VxlItemType textType = {
-    "2dtext",      /* zName */
-    textOverlay,   /* xOverlay */
-    textCreate,    /* xCreate */
-    nullptr,       /* xMultiCreate */
-    textDelete,    /* xDelete */
-    textDraw,      /* xDraw */
-    textTable,     /* xTable */
-    nullptr,       /* xStatistics */
-    textCoords,    /* xCoords */
-    nullptr,       /* xSegment */
-    0,             /* variant */
-    textPick,      /* xPick */
-    textSetCoords, /* xSetCoords */
-};
-
-} /* namespace */
-
-const VxlItemType *VxlText() {
-  return &textType;
+/* Releases the cached bitmaps of a text picture and its place in the widget's atlas. */
+void VxlTextPictureFree(VxlWidget *pCanvas, VxlTextPicture *pPicture) {
+  VxlLabelRelease(pCanvas, &pPicture->slot);
+  VxlFree(pPicture->aBitmap[0]);
+  for (unsigned char *&aBitmap : pPicture->aBitmap) aBitmap = nullptr;
 }
 
 /*

@@ -185,8 +185,9 @@ void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
  *   width 0; otherwise the caller releases it with VxlTransformDelete.
  */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
-  int width = Tk_Width(pCanvas->tkwin);
-  int height = Tk_Height(pCanvas->tkwin);
+  /* The window's size, or an off-screen snapshot's while one draws. */
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
   if (width == 0) return nullptr;
   const VxlWidgetOptions &o = pCanvas->options;
   const VxlVertex &eye = *o.cameralocation;

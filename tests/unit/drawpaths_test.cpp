@@ -68,13 +68,13 @@ class DrawPathsTest : public ::testing::Test {
     vxlEval("catch {destroy .w}; catch {image delete vxlpPhoto}; update");
   }
 
-  /* The widget's picture, drawn with the path chosen, as RGBA bytes. */
-  std::vector<unsigned char> picture(int isReference) {
+  /* The widget's picture, drawn with the path chosen, as RGBA bytes; zSize holds the
+   * snapshot's -width and -height, if any. */
+  std::vector<unsigned char> picture(int isReference, const char *zSize = "") {
     vxlReferencePaths =
         isReference ? (vxlReferencePaths | REFERENCE_DRAW) : (vxlReferencePaths & ~REFERENCE_DRAW);
-    EXPECT_EQ(vxlEval("update; image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto"),
-              TCL_OK)
-        << Tcl_GetStringResult(vxlTestInterp);
+    std::string script = "update; image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto ";
+    EXPECT_EQ(vxlEval((script + zSize).c_str()), TCL_OK) << Tcl_GetStringResult(vxlTestInterp);
     Tk_PhotoHandle photo = Tk_FindPhoto(vxlTestInterp, "vxlpPhoto");
     std::vector<unsigned char> aByte;
     if (photo != nullptr) {
@@ -117,11 +117,12 @@ class DrawPathsTest : public ::testing::Test {
     return static_cast<int>(seen.size());
   }
 
-  /* Draws the current scene both ways, fast first (so its caches are used as built). */
-  void expectSame(const char *zWhat) {
-    std::vector<unsigned char> aFast = picture(0);
+  /* Draws the current scene both ways, fast first (so its caches are used as built), into
+   * snapshots of the size zSize gives (the window's by default). */
+  void expectSame(const char *zWhat, const char *zSize = "") {
+    std::vector<unsigned char> aFast = picture(0, zSize);
     std::string fastHits = hits(0);
-    std::vector<unsigned char> aRef = picture(1);
+    std::vector<unsigned char> aRef = picture(1, zSize);
     std::string refHits = hits(1);
     ASSERT_FALSE(aFast.empty()) << zWhat;
     EXPECT_GE(colours(aRef), 2) << zWhat << ": the scene shows nothing";
@@ -226,7 +227,7 @@ const SceneCase aSceneCase[] = {
      ".w configure -width 200 -height 160"},
     {"translucent labels blended over each other and the scene",
      "vxlpWidget; .w configure -enablealpha 1; vxlpTriangles 200 20; foreach {x y a} {60"
-     " 60 1.0 64 63 0.5 70 66 0.25 150 100 0.8 152 101 0.33} { .w create text"
+     " 60 1.0 64 63 0.5 70 66 0.25 150 100 0.8 152 101 0.33 100 140 0.6} { .w create text"
      " [list $x $y] -text MMMM -font {Helvetica 16 bold} -color [list 1 0.5 0.2 $a] }",
      ".w configure -enablealpha 0"},
     {"labels among other overlay items by layer",
@@ -267,11 +268,42 @@ const SceneCase aSceneCase[] = {
      "vxlpWidget; foreach {x y} {-1e30 50 1e30 50 50 -1e30 50 1e30 -3e9 -3e9 40000 90} {"
      " .w create text [list $x $y] -text far -anchor nw }; .w create text {120 90} -text near",
      nullptr},
+    {"multi-line texts, each justification and anchor",
+     "vxlpWidget; vxlpTriangles 60 20; set k 0; foreach justify {left center right} {"
+     " foreach anchor {nw center se} { .w create text [list [expr {40 + ($k % 3) * 80}]"
+     " [expr {30 + ($k / 3) * 55}]] -text \"Ag$k\\na longer line\\n\\nxy\" -justify $justify"
+     " -anchor $anchor -font {Helvetica 9} -color [lindex {white yellow cyan}"
+     " [expr {$k % 3}]] -tags txt; incr k } }; .w create text {236 90} -anchor e"
+     " -justify right -text \"clipped\\nat the\\nedge\\n\"",
+     ".w itemconfigure txt -justify center;"
+     " .w itemconfigure 60 -text \"one\\nline more\\nthan\\nbefore\""},
+    {"multi-line texts too large for whole bitmaps",
+     "vxlpWidget; .w create text {-300 20} -anchor nw -justify right -font {Helvetica 30}"
+     " -text [string repeat \"[string repeat {Wide } 60]\\n\" 9] -color orange",
+     ".w coords 0 {-411.5 -7}; .w itemconfigure 0 -justify center"},
+    {"labels at 3-D points, with and without offsets, occluded and clipped at the edges",
+     "vxlpWidget; .w create polygon [vxlpGrid 6] -color {0.4 0.4 0.4}; set k 0;"
+     " foreach {x y z} {0 0 0.5 0 0 -0.5 -1.2 0 0 1.25 0.1 0 0 0.95 0 0 -0.95 0 -1.1 -0.8 0"
+     " 1.1 0.8 0 0.5 0.5 -2 -0.3 0.2 0.9} { .w create label [list $x $y $z] -text Lg$k"
+     " -anchor [lindex {center nw se w e n s sw ne} [expr {$k % 9}]]"
+     " -offset [lindex {{0 0} {6 -4} {-30 0} {0 25} {-9.5 3}} [expr {$k % 5}]]"
+     " -occlude [expr {$k % 2}] -color [lindex {white yellow {1 0.3 0.3}} [expr {$k % 3}]];"
+     " incr k }; .w create label {0.2 -0.2 0} -text \"two\\nlines\" -justify right -offset {0 -8}",
+     ".w transform -camera {} {orbitleft 25}; .w itemconfigure 3 -offset {-200 -150}"},
+    {"labels and 2dtext items interleaved by layer with other overlay items",
+     "vxlpWidget; vxlpTriangles 100 25; foreach {i layer} {0 1 1 2 2 1 3 0.5} {"
+     " set x [expr {-0.8 + $i * 0.5}]; .w create label [list $x 0 0] -text L$i -layer $layer"
+     " -tags ov; .w create text [list [expr {30 + $i * 50}] 150] -text T$i -layer $layer"
+     " -tags ov; .w create 2dpolygon [list [expr {25 + $i * 50}] 140 [expr {55 + $i * 50}] 140"
+     " [expr {55 + $i * 50}] 160] -color {0.2 0.4 1} -layer 1.5 -tags ov };"
+     " .w create label {0 0 -9} -text unseen -layer 1.2; .w create 2dpolygon"
+     " {20 145 60 145 60 155 20 155} -color {0.9 0.9 0.2} -layer 1.3",
+     ".w itemconfigure ov -layer 1"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
      "vxlpWidget all; vxlpTriangles 200 40 -smooth 1; .w create light {0 0 3};"
-     " .w create text {50 40} -text pix",
+     " .w create text {50 40} -text pix; .w create label {0 0 0} -text lab -occlude 1",
      nullptr},
 };
 
@@ -284,6 +316,78 @@ TEST_F(DrawPathsTest, ScenesDrawTheSamePicturesAndHitsBothWays) {
       expectSame((std::string(c.zName) + ", after the change").c_str());
     }
   }
+}
+
+/* Scenes drawn off-screen by sized snapshots, and by a snapshot of the widget while its
+ * window is not mapped: the same pictures both ways, of the size asked for, and with the
+ * buffers and atlas places that the window's redraws made (they belong to the one context
+ * that draws both); no snapshot leaves a GL object behind. */
+TEST_F(DrawPathsTest, OffscreenSnapshotsDrawTheSamePicturesBothWays) {
+  struct {
+    const char *zScene;
+    const char *zSize;
+    int width, height;
+  } aCase[] = {
+      {"vxlpWidget; vxlpTriangles 200 40; .w create line {-1 -1 0 1 1 0} -width 2;"
+       " .w create text {230 170} -anchor se -text \"sized\\nsnapshot\" -justify right;"
+       " .w create label {0.5 0.5 0} -text label -anchor sw -offset {3 -3} -occlude 1;"
+       " .w create label {-0.9 -0.9 0} -text low -anchor ne",
+       "-width 480 -height 360", 480, 360},
+      {nullptr, "-width 150 -height 210", 150, 210},
+      {nullptr, "-width 240 -height 180", 240, 180},
+      {"vxlpWidget; .w configure -enablealpha 1; vxlpTriangles 100 10;"
+       " .w create text {-500 60} -anchor w -font {Helvetica 40}"
+       " -text [string repeat {Wide label } 400] -color {1 0.5 0 0.6};"
+       " .w create label {0 0 0} -text [string repeat {Long } 3000] -anchor w",
+       "-width 300 -height 100", 300, 100},
+      {"vxlpWidget all; vxlpTriangles 100 30; .w create text {20 20} -anchor nw -text pix;"
+       " .w create label {0 0 0} -text lab",
+       "-width 320 -height 240", 320, 240},
+      {"vxlpWidget; vxlpTriangles 100 30; .w create text {20 20} -anchor nw -text \"un\\nmapped\";"
+       " .w create label {0.2 0.1 0} -text lab -occlude 1; update; pack forget .w; update",
+       "", 240, 180},
+  };
+  for (auto &c : aCase) {
+    if (c.zScene != nullptr) run(c.zScene);
+    run("update");
+    Tcl_CmdInfo info;
+    ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+    VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+    int nRun = pCanvas->nRunBuilt, nGl = VxlResCount(RES_GLOBJECT);
+    int width = pCanvas->options.width, height = pCanvas->options.height;
+    std::string what = std::string(c.zSize) + (c.zScene ? c.zScene : " (the scene before)");
+    expectSame(what.c_str(), c.zSize);
+    /* Drawn again, after the first snapshots' caches (and in the pixmap modes their atlas,
+     * which goes with each snapshot): still the same picture. */
+    std::vector<unsigned char> aAgain = picture(0, c.zSize);
+    EXPECT_EQ(aAgain.size(), 4u * c.width * c.height) << what;
+    EXPECT_TRUE(aAgain == picture(1, c.zSize)) << what << ", drawn again";
+    EXPECT_EQ(pCanvas->nRunBuilt, nRun) << what;
+    EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl) << what;
+    EXPECT_EQ(pCanvas->options.width, width) << what;
+    EXPECT_EQ(pCanvas->options.height, height) << what;
+  }
+}
+
+/* Texts and labels hold atlas places and bitmaps; the atlas's texture and the buffers go
+ * with the widget, and every count of voxlane_alloc comes back, also after off-screen
+ * snapshots and with texts deleted, rebuilt and too large for the atlas. */
+TEST_F(DrawPathsTest, TextsAndLabelsGiveBackEveryResource) {
+  run("update");
+  int aStart[RES_COUNT];
+  for (int i = 0; i < RES_COUNT; i++) aStart[i] = VxlResCount(i);
+  run("vxlpWidget; vxlpTriangles 50 10; for {set i 0} {$i < 120} {incr i} {"
+      " if {$i % 2} { set id [.w create label [list [expr {$i / 60.0 - 1}] 0 0] -occlude 1]"
+      " } else { set id [.w create text [list [expr {$i * 2}] [expr {$i * 1.5}]]] };"
+      " .w itemconfigure $id -text \"T$i\\nx\" -tags [list t$i txt] };"
+      " .w itemconfigure t0 -text [string repeat Wide 400]; update");
+  EXPECT_GT(VxlResCount(RES_GLOBJECT), aStart[RES_GLOBJECT]);
+  run("image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto -width 500 -height 90;"
+      " image delete vxlpPhoto; for {set i 0} {$i < 120} {incr i 3} { .w delete t$i };"
+      " .w itemconfigure txt -font {Helvetica 16}; update; pack forget .w; update;"
+      " image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto; image delete vxlpPhoto");
+  run("destroy .w; update");
+  for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
 }
 
 } /* namespace */
