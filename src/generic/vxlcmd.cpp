@@ -175,13 +175,14 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
   return TCL_OK;
 }
 
-struct ItemcgetContext {
+/* The widget and the option word of an itemcget or an itemconfigure query. */
+struct ItemOptionContext {
   VxlWidget *pCanvas;
   Tcl_Obj *pOption;
 };
 
 int itemcgetSearchCb(ClientData clientData, VxlItem *pItem) {
-  ItemcgetContext *p = static_cast<ItemcgetContext *>(clientData);
+  ItemOptionContext *p = static_cast<ItemOptionContext *>(clientData);
   return VxlItemCget(p->pCanvas, pItem, p->pOption);
 }
 
@@ -194,17 +195,12 @@ int widgetCommandItemcget(ClientData clientData, Tcl_Interp *interp, int objc,
     return TCL_ERROR;
   }
   Tcl_ResetResult(interp);
-  ItemcgetContext context = {pCanvas, objv[3]};
+  ItemOptionContext context = {pCanvas, objv[3]};
   return VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, itemcgetSearchCb, &context);
 }
 
-struct ItemconfigureContext {
-  VxlWidget *pCanvas;
-  Tcl_Obj *pOption;
-};
-
 int itemconfigureInfoSearchCb(ClientData clientData, VxlItem *pItem) {
-  ItemconfigureContext *p = static_cast<ItemconfigureContext *>(clientData);
+  ItemOptionContext *p = static_cast<ItemOptionContext *>(clientData);
   return VxlItemConfigureInfo(p->pCanvas, pItem, p->pOption);
 }
 
@@ -257,7 +253,7 @@ int widgetCommandItemconfigure(ClientData clientData, Tcl_Interp *interp, int ob
   Tcl_ResetResult(interp);
   int rc;
   if (objc <= 4) {
-    ItemconfigureContext context = {pCanvas, objc == 4 ? objv[3] : nullptr};
+    ItemOptionContext context = {pCanvas, objc == 4 ? objv[3] : nullptr};
     rc = VxlSearch(pCanvas, objv[2], SEARCHFLAG_FIRST, itemconfigureInfoSearchCb, &context);
   } else {
     ItemList items;

@@ -324,6 +324,34 @@ void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   pItem->flags |= ITEMFLAG_BITMAP_VALID;
 }
 
+/*
+ * bitmapRaster --
+ *   Where the reference drawing puts the picture's bitmaps, whose box of w x h pixels has
+ *   its bottom-left corner at window point (x, y): the raster position (*pX, *pY) and the
+ *   bitmaps' origin. OpenGL draws no bitmap whose raster position lies outside the window,
+ *   so the position starts inside it and the origin shifts the bitmap to where the box
+ *   belongs. The atlas's quads are placed from the same figures.
+ */
+void bitmapRaster(const VxlWidget *pCanvas, const VxlTextPicture *pPicture, float x, float y,
+                  int h, float *pX, float *pY, float *pXOrigin, float *pYOrigin) {
+  /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
+  x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
+  y = static_cast<float>(static_cast<double>(y) -
+                         (h - (pPicture->bitmapY + pPicture->bitmapHeight)));
+  *pXOrigin = *pYOrigin = 0;
+  int hw = pCanvas->options.height;
+  if (x < 0) {
+    *pXOrigin = -x;
+    x = 0;
+  }
+  if (y >= hw) {
+    *pYOrigin = y - (hw - 1);
+    y = static_cast<float>(hw - 1);
+  }
+  *pX = x;
+  *pY = y;
+}
+
 /* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
 void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                     VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
@@ -347,24 +375,10 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   if (pCanvas->isPicking) {
     glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
   } else {
-    /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
-    x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
-    y = static_cast<float>(static_cast<double>(y) -
-                           (h - (pPicture->bitmapY + pPicture->bitmapHeight)));
+    float xOrigin, yOrigin;
+    bitmapRaster(pCanvas, pPicture, x, y, h, &x, &y, &xOrigin, &yOrigin);
     w = pPicture->bitmapWidth;
     h = pPicture->bitmapHeight;
-    /* OpenGL draws no bitmap whose raster position lies outside the window: start inside
-     * it and shift the bitmap's origin so that it lands where the box belongs. */
-    float xOrigin = 0, yOrigin = 0;
-    int hw = pCanvas->options.height;
-    if (x < 0) {
-      xOrigin = -x;
-      x = 0;
-    }
-    if (y >= hw) {
-      yOrigin = y - (hw - 1);
-      y = static_cast<float>(hw - 1);
-    }
     for (int i = 0; i < 4; i++) {
       glColor4f(color.red, color.green, color.blue, (i + 1) * a * 0.25f);
       glRasterPos2i(VxlPixel(x, 32767), VxlPixel(y, 32767));
@@ -459,19 +473,9 @@ void textDrawQuad(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   float a = pCanvas->options.enablealpha ? color.alpha : 1.0f;
   float x, y;
   VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
-  x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
-  y = static_cast<float>(static_cast<double>(y) -
-                         (h - (pPicture->bitmapY + pPicture->bitmapHeight)));
-  float xOrigin = 0, yOrigin = 0;
+  float xOrigin, yOrigin;
+  bitmapRaster(pCanvas, pPicture, x, y, h, &x, &y, &xOrigin, &yOrigin);
   int hw = pCanvas->options.height;
-  if (x < 0) {
-    xOrigin = -x;
-    x = 0;
-  }
-  if (y >= hw) {
-    yOrigin = y - (hw - 1);
-    y = static_cast<float>(hw - 1);
-  }
   int xRaster = VxlPixel(x, 32767), yRaster = VxlPixel(y, 32767);
   if (xRaster > pCanvas->options.width || yRaster < 0) return;
   /* A text shifted by millions of pixels lies wholly outside; VxlPixel keeps it an int. */
