@@ -232,8 +232,8 @@ struct VxlItemType {
   Tk_OptionTable (*xTable)(Tcl_Interp *interp);
   /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
   void (*xStatistics)(VxlItem *pItem, int *aCount);
-  /* Puts the coordinates into the new, empty list; null for a flat x y z list. */
-  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
+  /* A new list of the coordinates; null for a flat x y z list. */
+  Tcl_Obj *(*xCoords)(VxlItem *pItem);
   /* Where window point (x, y) lies along the item; null for types that do not answer. */
   double (*xSegment)(VxlItem *pItem, int x, int y);
   int variant; /* tells apart the types that share one record and its code */
@@ -515,14 +515,15 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  */
 
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
-int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
+                      Tcl_Obj *const **papList);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
-int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList);
 void *VxlItemAlloc(VxlWidget *pCanvas, int nByte);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
-void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
+Tcl_Obj *VxlItemCoords(VxlItem *pItem);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate);
 int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);

@@ -231,13 +231,20 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
 /*
  * VxlItemCoordWords --
  *   How many of the arguments an item of the type takes as coordinate arguments: one for a
- *   type made from a single list, else as many as VxlGetCoords takes (at least one).
+ *   type made from a single list, else as many as VxlGetCoords takes (at least one). The
+ *   coordinate lists in them go to *pnList and *papList (none for an empty first list).
  */
-int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]) {
-  if (objc < 1 || pType->xCreate != nullptr) return objc < 1 ? 0 : 1;
-  int nList;
-  Tcl_Obj *const *apList;
-  int nTaken = VxlGetCoords(objc, objv, &nList, &apList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
+                      Tcl_Obj *const **papList) {
+  *pnList = 0;
+  *papList = nullptr;
+  if (objc < 1) return 0;
+  if (pType->xCreate != nullptr) {
+    *pnList = 1;
+    *papList = objv;
+    return 1;
+  }
+  int nTaken = VxlGetCoords(objc, objv, pnList, papList);
   return nTaken < 1 ? 1 : nTaken;
 }
 
@@ -310,26 +317,20 @@ int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
 
 /*
  * VxlItemSetCoords --
- *   Gives the item the coordinates of the coords subcommand's coordinate arguments in
- *   place, when they keep its structure (its type decides: the same vertex groups and
+ *   Gives the item the coordinate lists of the coords subcommand's arguments (as
+ *   VxlItemCoordWords splits them, all arguments taken) in place, when they keep its structure (its type decides: the same vertex groups and
  *   sharing, nothing to rebuild from outside), and leaves it as a replacement made from
  *   them would stand: the caches over its vertices stale and the item the newest carrier
  *   of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no message,
  *   when a replacement must be made (also for any argument a replacement would refuse or
  *   treat otherwise, so that errors come from one place).
  */
-int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
+int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList) {
   const VxlItemType *pType = pItem->pType;
-  if ((vxlReferencePaths & REFERENCE_COORDS) || pType->xSetCoords == nullptr || objc < 1) {
+  if ((vxlReferencePaths & REFERENCE_COORDS) || pType->xSetCoords == nullptr || nList < 1) {
     return 0;
   }
-  int nList = 1;
-  Tcl_Obj *const *apList = objv;
-  if (pType->xMultiCreate != nullptr) {
-    if (VxlGetCoords(objc, objv, &nList, &apList) != objc || nList < 1) return 0;
-  } else if (objc != 1) {
-    return 0;
-  }
+  assert(pType->xMultiCreate != nullptr || nList == 1);
   VxlVertex aLocal[16];
   VxlAllocGuard block(nullptr);
   VxlVertex *aNew = aLocal;
@@ -350,12 +351,9 @@ void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {
   Tcl_SetStringObj(pObj, pItem->pType->zName, -1);
 }
 
-/* Puts the item's coordinates into the (new, empty) list. */
-void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList) {
-  if (pItem->pType->xCoords != nullptr) {
-    pItem->pType->xCoords(pItem, pList);
-    return;
-  }
+/* A new list of the item's coordinates, made in one piece from its elements. */
+Tcl_Obj *VxlItemCoords(VxlItem *pItem) {
+  if (pItem->pType->xCoords != nullptr) return pItem->pType->xCoords(pItem);
   int n = 3 * pItem->nVertex;
   VxlObjArray objs(n);
   Tcl_Obj **apObj = objs.ap;
@@ -364,7 +362,7 @@ void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList) {
     apObj[3 * i + 1] = Tcl_NewDoubleObj(pItem->aVertex[i].y);
     apObj[3 * i + 2] = Tcl_NewDoubleObj(pItem->aVertex[i].z);
   }
-  Tcl_ListObjReplace(nullptr, pList, 0, 0, n, apObj);
+  return Tcl_NewListObj(n, apObj);
 }
 
 /* Adds the counts of a drawn 3-D item (hidden ones too): vertices, then the type's own. */

@@ -179,7 +179,7 @@ void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 /* The coordinates as one list of x y z numbers per group. */
-void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+Tcl_Obj *lineCoords(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int nObj = pLine->nLine + 3 * pItem->nVertex;
   VxlObjArray objs(nObj);
@@ -197,7 +197,7 @@ void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
     apGroup[i] = Tcl_NewListObj(3 * (iEnd - iFirst), apCoord + 3 * iFirst);
     iFirst = iEnd;
   }
-  Tcl_SetListObj(pResult, pLine->nLine, apGroup);
+  return Tcl_NewListObj(pLine->nLine, apGroup);
 }
 
 /*

@@ -313,7 +313,7 @@ void twoDDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 /* The coordinates as one list of x y pairs per point list. */
-void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+Tcl_Obj *twoDCoords(VxlItem *pItem) {
   Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
   VxlObjArray objs(p->nList + 2 * pItem->nVertex);
   Tcl_Obj **apList = objs.ap;
@@ -327,7 +327,7 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
     }
     apList[i] = Tcl_NewListObj(2 * (v - iFirst), apCoord + 2 * iFirst);
   }
-  Tcl_SetListObj(pResult, p->nList, apList);
+  return Tcl_NewListObj(p->nList, apList);
 }
 
 /*

@@ -386,7 +386,7 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 /* The coordinates as one list of corners per face, shared vertices repeated. */
-void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+Tcl_Obj *polygonCoords(VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   VxlObjArray objs(p->nFace + 3 * p->nIdx);
   Tcl_Obj **apFace = objs.ap;
@@ -402,7 +402,7 @@ void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
     }
     apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
   }
-  Tcl_ListObjReplace(nullptr, pResult, 0, 0, p->nFace, apFace);
+  return Tcl_NewListObj(p->nFace, apFace);
 }
 
 /* Whether the n vertices all differ bit for bit, as distinct vertices of a face list do. */

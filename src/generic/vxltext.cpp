@@ -102,9 +102,9 @@ VxlOverlay *textOverlay(VxlItem *pItem) {
 }
 
 /* The anchor point, x y, as it was given. */
-void textCoords(VxlItem *pItem, Tcl_Obj *pList) {
+Tcl_Obj *textCoords(VxlItem *pItem) {
   Tcl_Obj *aXy[2] = {Tcl_NewDoubleObj(pItem->aVertex[0].x), Tcl_NewDoubleObj(pItem->aVertex[0].y)};
-  Tcl_ListObjReplace(nullptr, pList, 0, 0, 2, aXy);
+  return Tcl_NewListObj(2, aXy);
 }
 
 /* The left and bottom edges of a w x h box whose anchor point lies at (x, y). */
