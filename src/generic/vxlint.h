@@ -86,6 +86,19 @@ struct VxlObjArray {
   }
 };
 
+/*
+ * The number objects of one coordinates result: equal coordinates (the same float, bit for
+ * bit) share one object, found among the last few distinct ones made. A repeated number
+ * then costs neither making an object nor freeing it with the result.
+ */
+struct VxlNumberObjs {
+  enum { N_RECENT = 8 };
+  unsigned int aBits[N_RECENT];
+  Tcl_Obj *apObj[N_RECENT];
+  int n = 0, iNext = 0;
+  Tcl_Obj *get(float v);
+};
+
 /* =======================================================================================
  * Records shared by every part of the package.
  */

@@ -318,11 +318,11 @@ int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
 /*
  * VxlItemSetCoords --
  *   Gives the item the coordinate lists of the coords subcommand's arguments (as
- *   VxlItemCoordWords splits them, all arguments taken) in place, when they keep its structure (its type decides: the same vertex groups and
- *   sharing, nothing to rebuild from outside), and leaves it as a replacement made from
- *   them would stand: the caches over its vertices stale and the item the newest carrier
- *   of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no message,
- *   when a replacement must be made (also for any argument a replacement would refuse or
+ *   VxlItemCoordWords splits them, all arguments taken) in place, when they keep its structure (its
+ * type decides: the same vertex groups and sharing, nothing to rebuild from outside), and leaves it
+ * as a replacement made from them would stand: the caches over its vertices stale and the item the
+ * newest carrier of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no
+ * message, when a replacement must be made (also for any argument a replacement would refuse or
  *   treat otherwise, so that errors come from one place).
  */
 int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList) {
@@ -351,16 +351,32 @@ void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {
   Tcl_SetStringObj(pObj, pItem->pType->zName, -1);
 }
 
+/* The number object for v: one made earlier for the same float, or a new one. */
+Tcl_Obj *VxlNumberObjs::get(float v) {
+  unsigned int bits;
+  memcpy(&bits, &v, sizeof(bits));
+  for (int i = 0; i < n; i++) {
+    if (aBits[i] == bits) return apObj[i];
+  }
+  Tcl_Obj *pObj = Tcl_NewDoubleObj(v);
+  aBits[iNext] = bits;
+  apObj[iNext] = pObj;
+  iNext = (iNext + 1) % N_RECENT;
+  if (n < N_RECENT) n++;
+  return pObj;
+}
+
 /* A new list of the item's coordinates, made in one piece from its elements. */
 Tcl_Obj *VxlItemCoords(VxlItem *pItem) {
   if (pItem->pType->xCoords != nullptr) return pItem->pType->xCoords(pItem);
   int n = 3 * pItem->nVertex;
   VxlObjArray objs(n);
   Tcl_Obj **apObj = objs.ap;
+  VxlNumberObjs numbers;
   for (int i = 0; i < pItem->nVertex; i++) {
-    apObj[3 * i] = Tcl_NewDoubleObj(pItem->aVertex[i].x);
-    apObj[3 * i + 1] = Tcl_NewDoubleObj(pItem->aVertex[i].y);
-    apObj[3 * i + 2] = Tcl_NewDoubleObj(pItem->aVertex[i].z);
+    apObj[3 * i] = numbers.get(pItem->aVertex[i].x);
+    apObj[3 * i + 1] = numbers.get(pItem->aVertex[i].y);
+    apObj[3 * i + 2] = numbers.get(pItem->aVertex[i].z);
   }
   return Tcl_NewListObj(n, apObj);
 }

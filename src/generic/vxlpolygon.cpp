@@ -392,13 +392,14 @@ Tcl_Obj *polygonCoords(VxlItem *pItem) {
   Tcl_Obj **apFace = objs.ap;
   Tcl_Obj **apCoord = apFace + p->nFace;
   int r = 0;
+  VxlNumberObjs numbers;
   for (int f = 0; f < p->nFace; f++) {
     int iFirst = r;
     for (; r < p->aFinalVertex[f]; r++) {
       const VxlVertex &q = pItem->aVertex[p->aIdx[r]];
-      apCoord[3 * r] = Tcl_NewDoubleObj(q.x);
-      apCoord[3 * r + 1] = Tcl_NewDoubleObj(q.y);
-      apCoord[3 * r + 2] = Tcl_NewDoubleObj(q.z);
+      apCoord[3 * r] = numbers.get(q.x);
+      apCoord[3 * r + 1] = numbers.get(q.y);
+      apCoord[3 * r + 2] = numbers.get(q.z);
     }
     apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
   }
