@@ -527,6 +527,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  * vxlitem.cpp: items, coordinates, the item lifecycle, the item table and item drawing.
  */
 
+int VxlGetDouble(Tcl_Interp *interp, Tcl_Obj *pObj, double *pValue);
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
 int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
                       Tcl_Obj *const **papList);

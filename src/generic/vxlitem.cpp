@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -192,6 +193,28 @@ int isOptionWord(Tcl_Obj *pArg) {
 }
 
 /*
+ * VxlGetDouble --
+ *   Tcl_GetDoubleFromObj, reading a number whose object already holds a double or an
+ *   integer straight from it; anything else (a NaN too, which Tcl refuses with its
+ *   message) goes through Tcl, so values and messages are Tcl's.
+ */
+int VxlGetDouble(Tcl_Interp *interp, Tcl_Obj *pObj, double *pValue) {
+  static const Tcl_ObjType *const pDoubleType = Tcl_GetObjType("double");
+  static const Tcl_ObjType *const pIntType = Tcl_GetObjType("int");
+  if (pObj->typePtr != nullptr) {
+    if (pObj->typePtr == pDoubleType && !std::isnan(pObj->internalRep.doubleValue)) {
+      *pValue = pObj->internalRep.doubleValue;
+      return TCL_OK;
+    }
+    if (pObj->typePtr == pIntType) {
+      *pValue = static_cast<double>(pObj->internalRep.longValue);
+      return TCL_OK;
+    }
+  }
+  return Tcl_GetDoubleFromObj(interp, pObj, pValue);
+}
+
+/*
  * VxlGetCoords --
  *   Splits creation arguments into coordinate arguments and options: after the first, an
  *   argument is a further coordinate argument unless it is an option word (see
@@ -215,7 +238,7 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
       /* A first element that reads as a number is one word, not a list of several: it is
        * not turned into a list, which would throw away the number it holds. */
       double v;
-      if (Tcl_GetDoubleFromObj(nullptr, apElem[0], &v) != TCL_OK &&
+      if (VxlGetDouble(nullptr, apElem[0], &v) != TCL_OK &&
           Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
         *pnList = nElem;
         *papList = apElem;
@@ -285,7 +308,7 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
   for (int k = 0; k < n / 3; k++) {
     double aXyz[3];
     for (int i = 0; i < 3; i++) {
-      if (Tcl_GetDoubleFromObj(interp, apElem[3 * k + i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
+      if (VxlGetDouble(interp, apElem[3 * k + i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
     }
     VxlVertex *pV = &pItem->aVertex[iFirst + k];
     pV->x = static_cast<float>(aXyz[0]);
@@ -306,7 +329,7 @@ int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
   for (int k = 0; k < n / nPer; k++) {
     double aXyz[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < nPer; i++) {
-      if (Tcl_GetDoubleFromObj(nullptr, apElem[nPer * k + i], &aXyz[i]) != TCL_OK) return 0;
+      if (VxlGetDouble(nullptr, apElem[nPer * k + i], &aXyz[i]) != TCL_OK) return 0;
     }
     aOut[k].x = static_cast<float>(aXyz[0]);
     aOut[k].y = static_cast<float>(aXyz[1]);
