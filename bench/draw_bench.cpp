@@ -1,17 +1,20 @@
 /*
  * Full redraws of a widget against a bare GLX program of our own doing the same GL work,
  * side by side in one run: an empty 800x600 view (clear and present), and a polygon item of
- * 100,000 triangles (one glBegin(GL_POLYGON)/glEnd per face) unlit, lit with smooth
- * normals, and textured. The bare program also draws 1,000 text-sized bitmaps in three
- * orders against rectangles of the same boxes, which shows what the GL's bitmap path
- * costs apart from the widget. Both sides wait for the X server after presenting, so getting the
- * picture into the window is counted for both.
+ * 100,000 triangles unlit, lit with smooth normals, and textured, against the bare program
+ * drawing the same faces one glBegin(GL_POLYGON)/glEnd each and (unlit and lit) from one
+ * vertex buffer object with one glDrawArrays. The bare program also draws 1,000 text-sized bitmaps
+ * in three orders against rectangles of the same boxes, which shows what the GL's bitmap path costs
+ * apart from the widget. Both sides wait for the X server after presenting, so getting the picture
+ * into the window is counted for both.
  *
  *   cmake --build build --target bench
  */
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/glx.h>
+#include <GL/glext.h>
 
 #include <cmath>
 #include <cstdio>
@@ -50,7 +53,19 @@ void meshTriangle(int t, VxlVertex *aCorner) {
 
 constexpr int NTRIANGLE = 2 * GRID * GRID;
 
-enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED };
+enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED, MESH_VBO_UNLIT, MESH_VBO_LIT, MESH_ITEMS };
+
+/* 20,000 small triangles in 200 columns and 100 rows, 4 pixels apart across and 6 down,
+ * with legs of 3 pixels at the camera's distance of 3 (173.2 pixels a unit): one polygon
+ * item each in the widget, one vertex buffer object in the bare program. */
+constexpr int NITEM = 20000;
+void itemTriangle(int i, VxlVertex *aCorner) {
+  const float k = 1.0f / 173.205f;
+  float px = 2.0f + (i % 200) * 4.0f, py = 2.0f + (i / 200) * 6.0f;
+  aCorner[0] = {(px - 400) * k, (300 - py) * k, 0};
+  aCorner[1] = {(px + 3 - 400) * k, (300 - py) * k, 0};
+  aCorner[2] = {(px - 400) * k, (300 - py - 3) * k, 0};
+}
 
 /* 1,000 labels of 20 x 14 pixels in 32 columns, each as four one-bit level bitmaps, drawn
  * in window pixels with blending: in the widget's order (per label the four levels with
@@ -166,9 +181,49 @@ struct BareMesh {
       glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
   }
+  /* The faces in one vertex buffer object, positions (and normals when lit) interleaved,
+   * drawn with one glDrawArrays: the renderer's fastest path for this mesh. */
+  GLuint vbo = 0;
+  void setUpItems() {
+    aCorner.resize(3 * NITEM);
+    for (int i = 0; i < NITEM; i++) itemTriangle(i, &aCorner[3 * i]);
+    std::vector<float> aData;
+    for (const VxlVertex &c : aCorner) aData.insert(aData.end(), {c.x, c.y, c.z});
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, aData.size() * sizeof(float), aData.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  void setUpBuffer(int isLit) {
+    std::vector<float> aData;
+    for (int r = 0; r < 3 * NTRIANGLE; r++) {
+      aData.push_back(aCorner[r].x);
+      aData.push_back(aCorner[r].y);
+      aData.push_back(aCorner[r].z);
+      if (isLit) aData.insert(aData.end(), apNormal[r], apNormal[r] + 3);
+    }
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, aData.size() * sizeof(float), aData.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  void drawBuffer(int isLit) {
+    int nStride = (isLit ? 6 : 3) * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, nStride, nullptr);
+    if (isLit) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glNormalPointer(GL_FLOAT, nStride, reinterpret_cast<const void *>(3 * sizeof(float)));
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 3 * NTRIANGLE);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
   void draw(int eMesh) {
     static const float aCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    int isLit = eMesh == MESH_LIT;
+    int isLit = eMesh == MESH_LIT || eMesh == MESH_VBO_LIT;
     if (isLit) {
       glEnable(GL_LIGHTING);
       glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -183,6 +238,20 @@ struct BareMesh {
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, texture);
       glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    if (eMesh == MESH_VBO_UNLIT || eMesh == MESH_VBO_LIT) {
+      drawBuffer(isLit);
+      return;
+    }
+    if (eMesh == MESH_ITEMS) {
+      glColor4f(1, 0, 0, 1);
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glVertexPointer(3, GL_FLOAT, 0, nullptr);
+      glDrawArrays(GL_TRIANGLES, 0, 3 * NITEM);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      return;
     }
     int r = 0;
     for (int t = 0; t < NTRIANGLE; t++) {
@@ -225,12 +294,16 @@ void bareProgram(benchmark::State &state, int eMesh) {
   BareLabels labels;
   if (eMesh >= LABELS_PER_TEXT) {
     labels.setUp();
+  } else if (eMesh == MESH_ITEMS) {
+    mesh.setUpItems();
   } else if (eMesh != MESH_NONE) {
     mesh.setUp(eMesh);
+    if (eMesh == MESH_VBO_UNLIT || eMesh == MESH_VBO_LIT) mesh.setUpBuffer(eMesh == MESH_VBO_LIT);
   }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glFrustum(-0.0481, 0.0481, -0.0361, 0.0361, 0.1, 90.0);
+  /* The widget's camera: 60 degrees across the height at a distance of 3. */
+  glFrustum(-0.0769800, 0.0769800, -0.0577350, 0.0577350, 0.1, 90.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslatef(0, 0, -3);
@@ -290,7 +363,17 @@ void widgetProgram(benchmark::State &state, int eMesh) {
     state.SkipWithError(Tcl_GetStringResult(interp));
     return;
   }
-  if (eMesh != MESH_NONE) {
+  if (eMesh == MESH_ITEMS) {
+    for (int i = 0; i < NITEM; i++) {
+      VxlVertex c[3];
+      itemTriangle(i, c);
+      char zCmd[200];
+      snprintf(zCmd, sizeof(zCmd), ".w create polygon {%g %g %g %g %g %g %g %g %g} -color red",
+               c[0].x, c[0].y, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z);
+      Tcl_Eval(interp, zCmd);
+    }
+    Tcl_Eval(interp, "update");
+  } else if (eMesh != MESH_NONE) {
     Tcl_Obj *pCmd = meshCreateCommand(eMesh);
     Tcl_IncrRefCount(pCmd);
     int rc = Tcl_EvalObjEx(interp, pCmd, 0);
@@ -327,6 +410,18 @@ void BM_BareMeshUnlit(benchmark::State &state) {
 void BM_WidgetMeshUnlit(benchmark::State &state) {
   widgetProgram(state, MESH_UNLIT);
 }
+void BM_BareVboItems(benchmark::State &state) {
+  bareProgram(state, MESH_ITEMS);
+}
+void BM_WidgetItems(benchmark::State &state) {
+  widgetProgram(state, MESH_ITEMS);
+}
+void BM_BareVboMeshUnlit(benchmark::State &state) {
+  bareProgram(state, MESH_VBO_UNLIT);
+}
+void BM_BareVboMeshLitSmooth(benchmark::State &state) {
+  bareProgram(state, MESH_VBO_LIT);
+}
 void BM_BareMeshLitSmooth(benchmark::State &state) {
   bareProgram(state, MESH_LIT);
 }
@@ -356,7 +451,11 @@ BENCHMARK(BM_BareGlxClearAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 BENCHMARK(BM_WidgetFullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BareMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_WidgetItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshTextured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -391,7 +490,10 @@ int main(int argc, char **argv) {
       {"empty view, widget / bare", "BM_WidgetFullRedraw", "BM_BareGlxClearAndPresent"},
       {"mesh unlit, widget / bare", "BM_WidgetMeshUnlit", "BM_BareMeshUnlit"},
       {"mesh lit smooth, widget / bare", "BM_WidgetMeshLitSmooth", "BM_BareMeshLitSmooth"},
+      {"mesh unlit, widget / bare VBO", "BM_WidgetMeshUnlit", "BM_BareVboMeshUnlit"},
+      {"mesh lit smooth, widget / bare VBO", "BM_WidgetMeshLitSmooth", "BM_BareVboMeshLitSmooth"},
       {"mesh textured, widget / bare", "BM_WidgetMeshTextured", "BM_BareMeshTextured"},
+      {"20k items, widget / bare VBO", "BM_WidgetItems", "BM_BareVboItems"},
       {"mesh textured / untextured, widget", "BM_WidgetMeshTextured", "BM_WidgetMeshUnlit"},
       {"mesh textured / untextured, bare", "BM_BareMeshTextured", "BM_BareMeshUnlit"},
       {"labels, 4 alphas per text / rectangles", "BM_BareLabelsFourAlphasPerText",

@@ -34,7 +34,7 @@ struct VxlBind {
   int nActive;           /* events being handled; the record outlives a destroy in them */
   int nPick;             /* picks run so far (read by the tests) */
   int hasCamera;         /* aCamera holds the camera of the last full redraw */
-  float aCamera[10];     /* location, centre, up, visible angle */
+  float aCamera[11];     /* location, centre, up, visible angle, projection */
 };
 
 namespace {
@@ -255,8 +255,9 @@ int bindObject(VxlWidget *pCanvas, Tcl_Interp *interp, Tcl_Obj *pWord, ClientDat
   return TCL_OK;
 }
 
-/* The camera as the event compares it: location, centre, up and visible angle. */
-void cameraOf(const VxlWidget *pCanvas, float aCamera[10]) {
+/* The camera as the event compares it: location, centre, up, visible angle and
+ * projection. */
+void cameraOf(const VxlWidget *pCanvas, float aCamera[11]) {
   const VxlWidgetOptions &o = pCanvas->options;
   const VxlVertex *apV[3] = {o.cameralocation, o.cameracenter, o.cameraup};
   for (int i = 0; i < 3; i++) {
@@ -265,6 +266,7 @@ void cameraOf(const VxlWidget *pCanvas, float aCamera[10]) {
     aCamera[3 * i + 2] = apV[i] != nullptr ? apV[i]->z : 0.0f;
   }
   aCamera[9] = static_cast<float>(o.visibleangle);
+  aCamera[10] = static_cast<float>(o.projection);
 }
 
 /* Queues the virtual event <<zName>> for the widget's window. */
@@ -323,7 +325,7 @@ void VxlBindDestroy(VxlWidget *pCanvas) {
 void VxlBindRedrawn(VxlWidget *pCanvas) {
   VxlBind *p = pCanvas->pBind;
   if (p == nullptr) return;
-  float aCamera[10];
+  float aCamera[11];
   cameraOf(pCanvas, aCamera);
   int isChanged = p->hasCamera && memcmp(aCamera, p->aCamera, sizeof(aCamera)) != 0;
   memcpy(p->aCamera, aCamera, sizeof(aCamera));

@@ -437,7 +437,7 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
       for (int k = 0; k < pItem->nVertex; k++) pItem->aVertex[k] = *pSaved++;
       continue;
     }
-    pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+    VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
     itemRedraw(pCanvas, pItem);
   }
   if (items.n > 0) pCanvas->isSphereValid = 0;

@@ -15,12 +15,12 @@ namespace {
 
 /*
  * readFrame --
- *   Reads the GL frame just drawn (the buffer that will be presented) as rows of RGBA
- *   bytes from the top row down, opaque. aRgba holds width * height * 4 bytes.
+ *   Reads the GL frame just drawn (the buffer that will be presented, resolved when it is
+ *   multisampled) as rows of RGBA bytes from the top row down, opaque. aRgba holds
+ *   width * height * 4 bytes.
  */
 void readFrame(int width, int height, unsigned char *aRgba) {
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, aRgba);
+  VxlReadPixels(width, height, aRgba);
   int nRow = width * 4;
   VxlAllocGuard row(VxlAlloc(nRow));
   unsigned char *aRow = static_cast<unsigned char *>(row.z);
@@ -110,6 +110,8 @@ void pixmapToWindow(VxlWidget *pCanvas) {
  */
 void drawItems3d(VxlWidget *pCanvas) {
   if (!pCanvas->drawListValid) {
+    /* The whole list is made before anything draws: a run of the geometry buffers looks
+     * ahead along it. */
     VxlItem **ppTail = &pCanvas->pDrawList;
     Tcl_HashSearch search;
     for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
@@ -121,10 +123,12 @@ void drawItems3d(VxlWidget *pCanvas) {
     }
     *ppTail = nullptr;
     pCanvas->drawListValid = 1;
+    pCanvas->nDrawList++;
     VxlCullInvalidate(pCanvas);
   }
   if (pCanvas->isPicking && VxlCullDrawItems(pCanvas)) return;
-  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
+  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = pCanvas->pDrawNext) {
+    pCanvas->pDrawNext = p->pNextDraw;
     VxlItemDraw(pCanvas, p);
   }
 }

@@ -29,7 +29,15 @@
  * GC, pixmap and colour taken from Tk directly goes through the wrappers below, so that
  * the counts that voxlane_alloc reports are exact.
  */
-enum { RES_MEMORY = 0, RES_OBJREF = 1, RES_GC = 2, RES_PIXMAP = 3, RES_XCOLOR = 4, RES_COUNT = 5 };
+enum {
+  RES_MEMORY = 0,
+  RES_OBJREF = 1,
+  RES_GC = 2,
+  RES_PIXMAP = 3,
+  RES_XCOLOR = 4,
+  RES_GLOBJECT = 5,
+  RES_COUNT = 6
+};
 
 void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
@@ -47,6 +55,8 @@ void VxlFreePixmap(Display *display, Pixmap pixmap);
 XColor *VxlGetColorByValue(Tk_Window tkwin, XColor *pColor);
 XColor *VxlAllocColorFromObj(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pObj);
 void VxlFreeColor(XColor *pColor);
+/* GL buffer and texture objects: counted as they are made and deleted (n names at once). */
+void VxlCountGlObjects(int n);
 
 extern "C" int VxlAllocCommand(ClientData clientData, Tcl_Interp *interp, int objc,
                                Tcl_Obj *const objv[]);
@@ -181,6 +191,9 @@ enum { STATE_NONE = 0, STATE_REDRAW_WINDOW = 1, STATE_REDRAW_OVERLAY = 2, STATE_
 /* Drawing modes of the -saveunder option, in the order of SaveunderStrings. */
 enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
 
+/* Camera projections of the -projection option, in the order of ProjectionStrings. */
+enum { PROJECTION_PERSPECTIVE = 0, PROJECTION_ORTHOGRAPHIC = 1 };
+
 /* Type-mask bits that Tk_SetOptions reports for the widget's options. */
 enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
 
@@ -195,7 +208,8 @@ struct VxlBind;
 enum {
   ITEMFLAG_NORMALS_VALID = 1,      /* caches that depend on vertex positions are current */
   ITEMFLAG_SAVEDOPTIONS_VALID = 2, /* savedOptions must be committed or rolled back */
-  ITEMFLAG_BITMAP_VALID = 4        /* caches that depend on option values are current */
+  ITEMFLAG_BITMAP_VALID = 4,       /* caches that depend on option values are current */
+  ITEMFLAG_BUFFER_VALID = 8        /* the item's part of its geometry buffer is current */
 };
 
 /*
@@ -284,6 +298,9 @@ struct VxlWidgetOptions {
   VxlVertex *cameraup;
   Tk_Cursor cursor;
   int saveunder;
+  int projection;  /* PROJECTION_PERSPECTIVE or PROJECTION_ORTHOGRAPHIC */
+  int multisample; /* samples per pixel asked for; once the native window exists, the
+                    * count its visual has (0 without multisampling) */
 };
 
 /*
@@ -317,9 +334,19 @@ struct VxlWidget {
   int nCallback;
   VxlDrawCallback *aCallback;
   VxlOverlay *pOverlay;
-  int nFullRedraw; /* full redraws drawn so far (outside picking); read by the tests */
+  int nFullRedraw;              /* full redraws drawn so far (outside picking); read by the tests */
+  int iCallback;                /* while deferred requests run: the next one to run (a request may
+                                 * draw the ones after it as well and move this on) */
+  struct VxlLabelAtlas *pAtlas; /* the labels' texture, once a label was drawn with it */
+  int nDrawList;                /* times the draw list was made */
+  int nItemChange;              /* item changes that made some cache of an item stale */
+  int nRunBuilt;                /* geometry buffers built so far; read by the tests */
+  VxlItem *pDrawNext;           /* while the scene pass runs: the next item it draws (an item may
+                                 * draw the ones after it as well and move this on) */
+
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
+  unsigned int glDiscTexture;    /* the round points' texture in the context, 0 until used */
   VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
   VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
@@ -452,6 +479,30 @@ extern const Tk_ObjCustomOption *teximageOption;
 extern const Tk_ObjCustomOption *texcoordsOption;
 
 /* =======================================================================================
+ * vxlcolors.cpp: per-vertex colours.
+ */
+
+/* The value of a -colors option: nColor colours of four floats, null when it is empty. */
+struct VxlColors {
+  Tcl_Obj *pValue;
+  int nColor;
+  int isTranslucent; /* some colour's alpha is below 1 */
+  float *aRgba;      /* inside the same block, behind the record */
+};
+
+/* The "colors" option type of the rows named "-colors". */
+extern const Tk_ObjCustomOption colorsOption;
+
+/* The colour of corner (or vertex) i of an item: the colours are used in turn, again and
+ * again, as the texture coordinates are. */
+inline const float *VxlColorsAt(const VxlColors *pColors, int i) {
+  return &pColors->aRgba[4 * (i % pColors->nColor)];
+}
+
+void VxlColorMaterialBegin();
+void VxlColorMaterialEnd();
+
+/* =======================================================================================
  * vxltag.cpp: the tag web.
  */
 
@@ -548,6 +599,7 @@ int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
 void VxlItemDelete(VxlItem *pItem);
 int VxlItemIsOverlay(const VxlItem *pItem);
+void VxlItemChanged(VxlItem *pItem, unsigned int flags);
 Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId);
 VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId);
 
@@ -563,13 +615,71 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
  * vxlcull.cpp: culling for the selection render of viewport searches. vxlReferencePaths
  * is the switch to the reference paths that the faster ones are tested against:
  * REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes
- * coords build a replacement item.
+ * coords build a replacement item, REFERENCE_DRAW draws without geometry buffers and the
+ * labels' atlas.
  */
-enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2 };
+enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
 extern int vxlReferencePaths;
 int VxlCullDrawItems(VxlWidget *pCanvas);
 void VxlCullInvalidate(VxlWidget *pCanvas);
 void VxlCullFree(VxlWidget *pCanvas);
+
+/* =======================================================================================
+ * vxlgeom.cpp: geometry buffers and the warm-up of a new context.
+ *
+ * Opaque solid faces (and opaque lines and points) of consecutive items of the draw list
+ * that share one GL state are drawn from one GL buffer object with one draw call; the
+ * buffer is built at the first draw after one of its items changed and reused by every
+ * redraw until then. An item type that buffers its faces keeps a VxlGeomLink and
+ * describes itself with a VxlGeomClass. With REFERENCE_DRAW in vxlReferencePaths (below)
+ * every item and label draws the straightforward way instead (one glBegin/glEnd a face,
+ * four bitmaps a label), which these faster paths must match pixel for pixel.
+ */
+struct VxlGeomRun;
+struct VxlGeomLink {
+  VxlGeomRun *pRun; /* the run the item last joined, or null */
+  int iMember;      /* the item's place in the run */
+  int iFirst;       /* its first vertex in the run's buffer */
+};
+struct VxlGeomClass {
+  unsigned int ePrimitive; /* GL_TRIANGLES, GL_LINES or GL_POINTS */
+  int isLightable;         /* lit when the widget has lights: vertices carry normals */
+  VxlGeomLink *(*xLink)(VxlItem *pItem);
+  /* Whether two items draw under the same GL state (colour or material). */
+  int (*xSameState)(VxlItem *pA, VxlItem *pB);
+  int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
+  int (*xCount)(VxlItem *pItem);    /* vertices of its primitives */
+  int (*xTextured)(VxlItem *pItem); /* its vertices carry texture coordinates (may be null) */
+  /* Writes the primitives' positions, each followed by its normal when isLit and its
+   * texture coordinates when textured. */
+  void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
+  void (*xState)(VxlItem *pItem);
+  void (*xStateEnd)(VxlItem *pItem);
+};
+void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass);
+int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomWarmUp(VxlWidget *pCanvas);
+
+/* =======================================================================================
+ * vxlatlas.cpp: the labels' atlas, one alpha texture per widget, and the batch of
+ * textured quads that draws runs of labels.
+ */
+
+/* A label's place in the atlas, w x h texels at (x, y); void unless iGen is the atlas's
+ * current generation. */
+struct VxlLabelSlot {
+  int x, y;
+  int w, h;
+  int iGen;
+};
+int VxlLabelIsPlaced(VxlWidget *pCanvas, const VxlLabelSlot *pSlot);
+int VxlLabelPlace(VxlWidget *pCanvas, int w, int h, VxlLabelSlot *pSlot);
+void VxlLabelRelease(VxlWidget *pCanvas, VxlLabelSlot *pSlot);
+void VxlLabelUpload(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, const unsigned char *aTexel);
+void VxlLabelQuad(VxlWidget *pCanvas, const VxlLabelSlot *pSlot, int x, int y, const float *aRgb);
+void VxlLabelFlush(VxlWidget *pCanvas);
+void VxlLabelAtlasFree(VxlWidget *pCanvas);
 
 /* =======================================================================================
  * vxlcamera.cpp: the camera and bounding spheres.
@@ -612,6 +722,14 @@ extern int vxlOverlayDrawsWholeBand;
 const VxlItemType *VxlText();
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
+
+/* =======================================================================================
+ * vxlantialias.cpp: round points and reading a multisampled frame.
+ */
+
+void VxlRoundPointsBegin(VxlWidget *pCanvas);
+void VxlRoundPointsEnd();
+void VxlReadPixels(int width, int height, unsigned char *aRgba);
 
 /* =======================================================================================
  * vxlmain.cpp: entry points, widget creation and destruction, configure and cget.
@@ -736,8 +854,11 @@ Tcl_ObjCmdProc VxlWidgetBind;
  * VxlpMakeWindow     Creates and maps the native child window of tkwin under parent. When a
  *                    GL-capable visual exists it is chosen first and given to Tk, so the
  *                    window is made with it; *ppNative receives the record of that visual
- *                    (null when none was found). Returns the window; it is never None
- *                    unless Xlib itself fails.
+ *                    (null when none was found). *pnSample is the number of samples per
+ *                    pixel asked for (0: no multisampling); a multisampled visual with
+ *                    that count, or else the nearest count the display offers, is chosen,
+ *                    and *pnSample receives the count obtained (0 when there is none).
+ *                    Returns the window; it is never None unless Xlib itself fails.
  * VxlpFreeNative     Releases what VxlpMakeWindow kept (the colormap, the visual record).
  * VxlpCreateContext  Makes a context for the native window's visual and binds it to the
  *                    window. Returns null with a static message in *pzError on failure.
@@ -754,7 +875,7 @@ Tcl_ObjCmdProc VxlWidgetBind;
  *                    Makes the context current so that objects it owns can be deleted,
  *                    also while its window is unmapped; returns 0 when that fails.
  */
-Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative);
+Window VxlpMakeWindow(Tk_Window tkwin, Window parent, int *pnSample, VxlNative **ppNative);
 void VxlpFreeNative(Tk_Window tkwin, VxlNative *pNative);
 VxlContext *VxlpCreateContext(Tk_Window tkwin, VxlNative *pNative, const char **pzError);
 int VxlpMakeCurrent(VxlContext *pContext);

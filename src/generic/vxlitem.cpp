@@ -45,7 +45,8 @@ int isDrawn3d(const VxlItem *pItem) {
  * skipped. */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   if (!isDrawn3d(pItem) || pItem->hidden) return;
-  glLoadName(pItem->iId);
+  /* Names matter only to selection renders; outside them OpenGL ignores them. */
+  if (pCanvas->isPicking) glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }
 
@@ -79,9 +80,10 @@ void VxlItemDrawDoCallbacks(VxlWidget *pCanvas) {
   if (pCanvas->nCallback > 1) {
     qsort(pCanvas->aCallback, pCanvas->nCallback, sizeof(VxlDrawCallback), cmpCallback);
   }
-  for (int i = 0; i < pCanvas->nCallback; i++) {
-    VxlDrawCallback *p = &pCanvas->aCallback[i];
-    glLoadName(p->pItem->iId);
+  /* A request may draw the ones after it too, moving iCallback on. */
+  for (pCanvas->iCallback = 0; pCanvas->iCallback < pCanvas->nCallback;) {
+    VxlDrawCallback *p = &pCanvas->aCallback[pCanvas->iCallback++];
+    if (pCanvas->isPicking) glLoadName(p->pItem->iId);
     p->xCallback(p->pItem, p->clientData);
   }
   pCanvas->nCallback = 0;
@@ -98,7 +100,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
   for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
     VxlItem *pItem = p->pItem;
     if (pItem->pType->xDraw == nullptr || pItem->hidden) continue;
-    glLoadName(pItem->iId);
+    if (pCanvas->isPicking) glLoadName(pItem->iId);
     pItem->pType->xDraw(pCanvas, pItem);
   }
   VxlItemDrawDoCallbacks(pCanvas);
@@ -364,7 +366,7 @@ int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList) {
   }
   if (!pType->xSetCoords(pItem, nList, apList, aNew)) return 0;
   memcpy(pItem->aVertex, aNew, nVertex * sizeof(VxlVertex));
-  pItem->flags &= ~ITEMFLAG_NORMALS_VALID;
+  VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
   pItem->pCanvas->isSphereValid = 0;
   VxlTagsToFront(pItem->pCanvas, pItem);
   return 1;
@@ -441,7 +443,7 @@ int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *c
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
                          pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin, nullptr,
                          nullptr);
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID);
+  VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
   return rc;
 }
 
@@ -451,7 +453,19 @@ void VxlItemConfigureCommit(VxlItem *pItem) {
   Tk_FreeSavedOptions(pItem->pSavedOptions);
   VxlFree(pItem->pSavedOptions);
   pItem->pSavedOptions = nullptr;
-  pItem->flags &= ~(ITEMFLAG_NORMALS_VALID | ITEMFLAG_SAVEDOPTIONS_VALID | ITEMFLAG_BITMAP_VALID);
+  pItem->flags &= ~ITEMFLAG_SAVEDOPTIONS_VALID;
+  VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
+}
+
+/*
+ * VxlItemChanged --
+ *   The item's positions or options have changed: the caches named by flags are stale,
+ *   and the widget counts the change, so that caches spanning several items (the
+ *   geometry buffers' runs) know to look at their items again.
+ */
+void VxlItemChanged(VxlItem *pItem, unsigned int flags) {
+  pItem->flags &= ~flags;
+  pItem->pCanvas->nItemChange++;
 }
 
 /* Puts the previous option values back. */

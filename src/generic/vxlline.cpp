@@ -3,8 +3,9 @@
  *
  *   The line and point item types. One item holds one or more vertex groups, each from its
  *   own coordinate list: a line item draws each group as an open polyline, a point item as
- *   separate points. Both are drawn unlit in their flat colour; translucent groups are
- *   depth-sorted with the rest of the scene's translucent geometry.
+ *   separate points (square, or round dots). Both are drawn unlit in their flat colour or
+ *   with a colour per vertex; translucent groups are depth-sorted with the rest of the
+ *   scene's translucent geometry.
  */
 #include "vxlint.h"
 
@@ -19,10 +20,13 @@ namespace {
 
 struct VxlLineItem {
   VxlItem common;
+  VxlGeomLink link;
   VxlColor color;
   int nLine;
   int *aFinalVertex; /* for group i, one past its last vertex in common.aVertex */
   double width;
+  int round;         /* points only: round dots instead of squares */
+  VxlColors *colors; /* per-vertex colours, or null for -color */
 };
 
 Tk_OptionSpec line_option_array[] = {
@@ -33,15 +37,40 @@ Tk_OptionSpec line_option_array[] = {
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
      static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
+     static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
+    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+};
+
+/* Point items have the line options and -round. */
+Tk_OptionSpec point_option_array[] = {
+    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
+    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
+     static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
+    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
+     static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
+     static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
+    {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1,
+     static_cast<int>(offsetof(VxlLineItem, round)), 0, nullptr, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
 VxlTableCache lineTableCache = {"voxlane line_options", line_option_array, nullptr, nullptr};
+VxlTableCache pointTableCache = {"voxlane point_options", point_option_array, nullptr, nullptr};
 
 Tk_OptionTable lineTable(Tcl_Interp *interp) {
   Tk_OptionTable line_options = VxlItemOptionTable(interp, &lineTableCache);
   assert(line_options);
   return line_options;
+}
+
+Tk_OptionTable pointTable(Tcl_Interp *interp) {
+  Tk_OptionTable point_options = VxlItemOptionTable(interp, &pointTableCache);
+  assert(point_options);
+  return point_options;
 }
 
 /*
@@ -89,6 +118,12 @@ VxlItem *pointMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList)
   return pointlineMultiCreate(pCanvas, nList, apList, 1);
 }
 
+/* Whether the item's groups are drawn as translucent: some colour's alpha is not 1. */
+int isTranslucent(const VxlLineItem *pLine) {
+  if (pLine->colors != nullptr) return pLine->colors->isTranslucent;
+  return pLine->color.alpha != 1.0f;
+}
+
 /*
  * drawCulled --
  *   The vertices iFirst to iEnd - 1 of one group in a culled selection render (the sizes
@@ -123,21 +158,24 @@ void drawCulled(VxlItem *pItem, int iFirst, int iEnd, const unsigned char *aCode
   if (isOpen) glEnd();
 }
 
-/* Draws one vertex group, unlit, in the item's colour. */
+/* Draws one vertex group, unlit, in the item's colour or its vertices' colours. */
 void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int i = static_cast<int>(reinterpret_cast<intptr_t>(clientData));
   int iFirst = i > 0 ? pLine->aFinalVertex[i - 1] : 0;
   int iEnd = pLine->aFinalVertex[i];
-  int isTranslucent = pLine->color.alpha != 1.0f;
+  int isDeferred = isTranslucent(pLine);
   int isLit = pItem->pCanvas->nLight > 0;
   if (isLit) glDisable(GL_LIGHTING);
-  if (isTranslucent) glDepthMask(GL_FALSE);
-  glColor4fv(&pLine->color.red);
+  if (isDeferred) glDepthMask(GL_FALSE);
+  const VxlColors *pColors = pLine->colors;
+  if (pColors == nullptr) glColor4fv(&pLine->color.red);
   const unsigned char *aCode = pItem->pCanvas->aCullCode;
   if (aCode != nullptr) {
     drawCulled(pItem, iFirst, iEnd, aCode);
   } else {
+    int isRound = pItem->pType->variant == 1 && pLine->round && !pItem->pCanvas->isPicking;
+    if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
     if (pItem->pType->variant == 1) {
       glPointSize(static_cast<float>(pLine->width));
       glBegin(GL_POINTS);
@@ -147,28 +185,126 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
     }
     for (int k = iFirst; k < iEnd; k++) {
       const VxlVertex &p = pItem->aVertex[k];
+      if (pColors != nullptr) glColor4fv(VxlColorsAt(pColors, k));
       glVertex3f(p.x, p.y, p.z);
     }
     glEnd();
+    if (isRound) VxlRoundPointsEnd();
   }
   if (isLit) glEnable(GL_LIGHTING);
-  if (isTranslucent) glDepthMask(GL_TRUE);
+  if (isDeferred) glDepthMask(GL_TRUE);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The line and point side of the geometry buffers: items whose groups are all opaque.
+ */
+
+VxlGeomLink *pointlineLink(VxlItem *pItem) {
+  return &reinterpret_cast<VxlLineItem *>(pItem)->link;
+}
+
+/* Opaque items in one colour, with square points, draw from the buffers; per-vertex
+ * colours and round dots keep the drawing of their own. */
+int isBufferedLine(VxlItem *pItem) {
+  const VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  return pLine->color.alpha == 1.0f && pLine->colors == nullptr &&
+         (pItem->pType->variant != 1 || !pLine->round);
+}
+
+/* The same colour and width draw under the same state. */
+int isSameLine(VxlItem *pA, VxlItem *pB) {
+  VxlLineItem *a = reinterpret_cast<VxlLineItem *>(pA);
+  VxlLineItem *b = reinterpret_cast<VxlLineItem *>(pB);
+  return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0 && a->width == b->width;
+}
+
+/* Two vertices for each segment of every group. */
+int lineCount(VxlItem *pItem) {
+  return 2 * (pItem->nVertex - reinterpret_cast<VxlLineItem *>(pItem)->nLine);
+}
+
+/* Each polyline as its separate segments, which the renderer draws as it draws a strip's. */
+void lineEmit(VxlItem *pItem, int, float *aOut) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  int iFirst = 0;
+  for (int i = 0; i < pLine->nLine; i++) {
+    for (int k = iFirst; k + 1 < pLine->aFinalVertex[i]; k++) {
+      for (int c = k; c <= k + 1; c++) {
+        const VxlVertex &v = pItem->aVertex[c];
+        *aOut++ = v.x;
+        *aOut++ = v.y;
+        *aOut++ = v.z;
+      }
+    }
+    iFirst = pLine->aFinalVertex[i];
+  }
+}
+
+int pointCount(VxlItem *pItem) {
+  return pItem->nVertex;
+}
+
+void pointEmit(VxlItem *pItem, int, float *aOut) {
+  memcpy(aOut, pItem->aVertex, pItem->nVertex * sizeof(VxlVertex));
+}
+
+/* Unlit, in the item's colour, at its width. */
+void pointlineState(VxlItem *pItem) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
+  glColor4fv(&pLine->color.red);
+  if (pItem->pType->variant == 1) {
+    glPointSize(static_cast<float>(pLine->width));
+  } else {
+    glLineWidth(static_cast<float>(pLine->width));
+  }
+}
+
+void pointlineStateEnd(VxlItem *pItem) {
+  if (pItem->pCanvas->nLight > 0) glEnable(GL_LIGHTING);
+}
+
+const VxlGeomClass lineGeom = {
+    GL_LINES,  0,       pointlineLink, isSameLine,     isBufferedLine,
+    lineCount, nullptr, lineEmit,      pointlineState, pointlineStateEnd,
+};
+
+const VxlGeomClass pointGeom = {
+    GL_POINTS,  0,       pointlineLink, isSameLine,     isBufferedLine,
+    pointCount, nullptr, pointEmit,     pointlineState, pointlineStateEnd,
+};
+
+const VxlGeomClass *pointlineGeom(VxlItem *pItem) {
+  return pItem->pType->variant == 1 ? &pointGeom : &lineGeom;
+}
+
+void pointlineDelete(VxlItem *pItem) {
+  VxlGeomForget(pItem, pointlineGeom(pItem));
+  VxlFree(pItem);
 }
 
 /*
  * pointlineDraw --
- *   Opaque groups are drawn at once; a translucent group whose first vertex lies in front
+ *   An opaque item draws from the geometry buffers (its own part of them in a selection
+ *   render that is not culled, once they are current). Otherwise opaque groups are drawn at once; a
+ *   translucent group whose first vertex lies in front
  *   of the camera is deferred with the negated depth along the line of sight as its key,
  *   so that farther groups are painted first. Translucent groups behind the camera are
  *   not drawn.
  */
 void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  const VxlGeomClass *pClass = pointlineGeom(pItem);
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBufferedLine(pItem) &&
+      (!pCanvas->isPicking || (pCanvas->aCullCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
+    VxlGeomDraw(pCanvas, pItem, pClass);
+    return;
+  }
   const VxlVertex &e = *pCanvas->options.cameralocation;
   const VxlVertex &t = *pCanvas->options.cameracenter;
   for (int i = 0; i < pLine->nLine; i++) {
     ClientData group = reinterpret_cast<ClientData>(static_cast<intptr_t>(i));
-    if (pLine->color.alpha == 1.0f) {
+    if (!isTranslucent(pLine)) {
       pointlineDrawCallback(pItem, group);
       continue;
     }
@@ -313,9 +449,9 @@ int linePick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 
 /*
  * pointPick --
- *   The point nearest the eye among those between the near and the far plane whose square
- *   (the drawn one, widened by -closeenough) holds the pick point; points are counted over
- *   all lists of the item in order.
+ *   The point nearest the eye among those between the near and the far plane whose square,
+ *   or with -round whose disc, (the drawn one, widened by -closeenough) holds the pick
+ *   point; points are counted over all lists of the item in order.
  */
 int pointPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
@@ -327,7 +463,10 @@ int pointPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
     VxlPickClip(pEnv, pItem->aVertex[k], c);
     if (!VxlPickInDepth(c)) continue;
     VxlPickWindow(pEnv, c, &x, &y);
-    if (!(fabs(x - pEnv->x) <= reach && fabs(y - pEnv->y) <= reach)) continue;
+    double dx = fabs(x - pEnv->x), dy = fabs(y - pEnv->y);
+    if (pLine->round ? !(dx * dx + dy * dy <= reach * reach) : !(dx <= reach && dy <= reach)) {
+      continue;
+    }
     double depth = VxlPickClipDepth(c);
     if (isHit && depth >= pHit->depth) continue;
     isHit = 1;
@@ -345,7 +484,7 @@ const VxlItemType lineType = {
     nullptr,         /* xOverlay */
     nullptr,         /* xCreate */
     lineMultiCreate, /* xMultiCreate */
-    nullptr,         /* xDelete */
+    pointlineDelete, /* xDelete */
     pointlineDraw,   /* xDraw */
     lineTable,       /* xTable */
     nullptr,         /* xStatistics */
@@ -361,9 +500,9 @@ const VxlItemType pointType = {
     nullptr,          /* xOverlay */
     nullptr,          /* xCreate */
     pointMultiCreate, /* xMultiCreate */
-    nullptr,          /* xDelete */
+    pointlineDelete,  /* xDelete */
     pointlineDraw,    /* xDraw */
-    lineTable,        /* xTable */
+    pointTable,       /* xTable */
     nullptr,          /* xStatistics */
     lineCoords,       /* xCoords */
     nullptr,          /* xSegment */

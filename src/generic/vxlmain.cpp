@@ -17,6 +17,45 @@ namespace {
  */
 
 const char *const SaveunderStrings[] = {"none", "3d", "all", nullptr};
+const char *const ProjectionStrings[] = {"perspective", "orthographic", nullptr};
+
+/*
+ * The "-multisample" option type: a count of samples per pixel, 0 or more. Like Tk's
+ * -visual it takes part in choosing the native window's visual, so it can be set only
+ * while that window does not exist yet (at creation, from the arguments or the option
+ * database); afterwards the field holds the count the window got.
+ */
+int multisampleSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
+                   char *pRecord, int iOffset, char *pSave, int) {
+  if (Tk_WindowId(tkwin) != None) {
+    Tcl_SetObjResult(
+        interp, Tcl_NewStringObj("can't modify -multisample option after widget is created", -1));
+    return TCL_ERROR;
+  }
+  int nSample;
+  if (Tcl_GetIntFromObj(interp, *ppValue, &nSample) != TCL_OK) return TCL_ERROR;
+  if (nSample < 0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad sample count \"%s\": must be 0 or more",
+                                           Tcl_GetString(*ppValue)));
+    return TCL_ERROR;
+  }
+  int *pField = reinterpret_cast<int *>(pRecord + iOffset);
+  if (pSave != nullptr) *reinterpret_cast<int *>(pSave) = *pField;
+  *pField = nSample;
+  return TCL_OK;
+}
+
+Tcl_Obj *multisampleGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  return Tcl_NewIntObj(*reinterpret_cast<int *>(pRecord + iOffset));
+}
+
+void multisampleRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  *reinterpret_cast<int *>(pField) = *reinterpret_cast<int *>(pSave);
+}
+
+const Tk_ObjCustomOption multisampleOption = {
+    "multisample", multisampleSet, multisampleGet, multisampleRestore, nullptr, nullptr,
+};
 
 #define WOFF(f) static_cast<int>(offsetof(VxlWidgetOptions, f))
 
@@ -46,6 +85,10 @@ Tk_OptionSpec option_spec[] = {
      nullptr, WIDGETMASK_GEOMETRY},
     {TK_OPTION_STRING_TABLE, "-saveunder", "saveunder", "Saveunder", "none", -1, WOFF(saveunder),
      TK_OPTION_NULL_OK, SaveunderStrings, WIDGETMASK_SAVEUNDER},
+    {TK_OPTION_STRING_TABLE, "-projection", "projection", "Projection", "perspective", -1,
+     WOFF(projection), 0, ProjectionStrings, 0},
+    {TK_OPTION_CUSTOM, "-multisample", "multisample", "Multisample", "0", -1, WOFF(multisample), 0,
+     &multisampleOption, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -67,6 +110,12 @@ void createContext(VxlWidget *pCanvas, int isReported) {
   if (pCanvas->context == nullptr && isReported) {
     Tcl_SetResult(pCanvas->interp, const_cast<char *>(zError), TCL_STATIC);
   }
+  if (pCanvas->context != nullptr) {
+    /* While the window is new and not shown: the swap after the warm-up makes the GL
+     * binding take the window's size again at the first frame. */
+    VxlGeomWarmUp(pCanvas);
+    VxlpSwapBuffers(pCanvas->context);
+  }
 }
 
 /*
@@ -82,12 +131,14 @@ void ensureContext(VxlWidget *pCanvas, int isReported) {
 /*
  * createWindow --
  *   Tk's class create procedure: makes the native child window with a GL-capable visual
- *   and the widget's context bound to it. The window is returned even when the context
- *   cannot be made: the widget then stays blank, with the reason in the interpreter.
+ *   of the -multisample count or the nearest the display offers (the option then holds
+ *   the count obtained) and the widget's context bound to it. The window is returned even
+ *   when the context cannot be made: the widget then stays blank, with the reason in the
+ *   interpreter.
  */
 Window createWindow(Tk_Window tkwin, Window parent, ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  Window window = VxlpMakeWindow(tkwin, parent, &pCanvas->pNative);
+  Window window = VxlpMakeWindow(tkwin, parent, &pCanvas->options.multisample, &pCanvas->pNative);
   if (window != None) createContext(pCanvas, 1);
   return window;
 }
@@ -132,6 +183,7 @@ void destroyWidget(VxlWidget *pCanvas) {
   Tcl_DeleteHashTable(&pCanvas->itemTable);
   Tcl_DeleteHashTable(&pCanvas->tagTable);
   VxlFree(pCanvas->aCallback);
+  VxlLabelAtlasFree(pCanvas);
   VxlCullFree(pCanvas);
   pCanvas->pixmapwidth = 0;
   pCanvas->pixmapheight = 0;

@@ -462,9 +462,10 @@ void textureFree(ClientData, Tk_Window, char *pField) {
 /* A texture image also gives back the texture object its context holds. */
 void teximageFree(ClientData, Tk_Window, char *pField) {
   VxlTexImage *pTex = *reinterpret_cast<VxlTexImage **>(pField);
-  if (pTex != nullptr && pTex->glTexture != 0 && VxlpMakeCurrentForRelease(pTex->pContext)) {
+  if (pTex != nullptr && pTex->glTexture != 0) {
     GLuint name = pTex->glTexture;
-    glDeleteTextures(1, &name);
+    if (VxlpMakeCurrentForRelease(pTex->pContext)) glDeleteTextures(1, &name);
+    VxlCountGlObjects(-1);
   }
   textureFree(nullptr, nullptr, pField);
 }

@@ -21,23 +21,26 @@ namespace {
 enum { POLYGON_SOLID = 0, POLYGON_OUTLINE = 1 };
 const char *const PolygonStyles[] = {"solid", "outline", nullptr};
 
+/* The fields a redraw and a buffer build read come first, next to the common record. */
 struct VxlPolygonItem {
   VxlItem common;
+  VxlGeomLink link;
   int style;
+  int smooth;
+  int nFace;
+  int nIdx;
+  float *aFaceNormal;
+  int *aFinalVertex;
+  float *aVertexNormal;
+  int *aIdx;
+  VxlTexImage *teximage;
+  VxlTexCoords *texcoords;
   VxlColor color;
   VxlColor ambient;
   VxlColor diffuse;
   VxlColor specular;
   double shininess;
-  int smooth;
-  int nFace;
-  float *aFaceNormal;
-  int *aFinalVertex;
-  float *aVertexNormal;
-  int nIdx;
-  int *aIdx;
-  VxlTexImage *teximage;
-  VxlTexCoords *texcoords;
+  VxlColors *colors; /* per-corner colours, or null for -color and the materials */
 };
 
 const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -62,6 +65,7 @@ Tk_OptionSpec polygon_option_array[] = {
     {TK_OPTION_BOOLEAN, "-smooth", nullptr, nullptr, "0", -1, POFF(smooth), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, POFF(teximage), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1, POFF(texcoords), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1, POFF(colors), 0, &colorsOption, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
@@ -76,16 +80,21 @@ Tk_OptionTable polygonTable(Tcl_Interp *interp) {
   return polygon_options;
 }
 
-/* Temporary vertex table keyed by the three floats' bits, so -0.0 and 0.0 differ. */
-struct VertexTable {
-  Tcl_HashTable table;
-  VertexTable() {
-    Tcl_InitHashTable(&table, sizeof(VxlVertex) / sizeof(int));
-  }
-  ~VertexTable() {
-    Tcl_DeleteHashTable(&table);
-  }
-};
+/*
+ * The well-mixed hash of a vertex's three floats by their bits (so -0.0 and 0.0 differ):
+ * each word is folded in with a multiply, then the sum is finished with the usual 64-bit
+ * avalanche, so that grids of equal or regularly spaced coordinates spread evenly.
+ */
+uint64_t vertexHash(const VxlVertex &v) {
+  uint32_t aWord[3];
+  memcpy(aWord, &v, sizeof(aWord));
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (uint32_t w : aWord) h = (h ^ w) * 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
 
 /* Reads corner k of a checked list as a float triple. */
 int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV) {
@@ -100,6 +109,51 @@ int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV)
   return TCL_OK;
 }
 
+/* The slot of vertex v in a table of nSlot (a power of two): where it is, or the empty slot
+ * where it belongs. */
+unsigned int findSlot(const int *aSlot, unsigned int nSlot, const VxlVertex *aVertex,
+                      const VxlVertex &v) {
+  unsigned int i = static_cast<unsigned int>(vertexHash(v)) & (nSlot - 1);
+  while (aSlot[i] >= 0 && memcmp(&aVertex[aSlot[i]], &v, sizeof(VxlVertex)) != 0) {
+    i = (i + 1) & (nSlot - 1);
+  }
+  return i;
+}
+
+/*
+ * shareVertices --
+ *   Numbers the nCorner corners of aCorner by their distinct vertices, bit for bit, in
+ *   order of first appearance: aIdx[r] receives corner r's vertex, and the distinct
+ *   vertices are moved to the front of aCorner. Returns their number. An open-addressing
+ *   table kept at most half full (it doubles as the vertices come) keeps every lookup
+ *   short and the table no larger than the distinct vertices need.
+ */
+int shareVertices(VxlVertex *aCorner, int nCorner, int *aIdx) {
+  unsigned int nSlot = 64;
+  int *aSlot = static_cast<int *>(VxlAlloc(static_cast<int>(nSlot * sizeof(int))));
+  memset(aSlot, 0xff, nSlot * sizeof(int));
+  int nVertex = 0;
+  for (int r = 0; r < nCorner; r++) {
+    const VxlVertex c = aCorner[r];
+    unsigned int i = findSlot(aSlot, nSlot, aCorner, c);
+    if (aSlot[i] < 0) {
+      if (2 * static_cast<unsigned int>(nVertex + 1) > nSlot) {
+        nSlot *= 2;
+        VxlFree(aSlot);
+        aSlot = static_cast<int *>(VxlAlloc(static_cast<int>(nSlot * sizeof(int))));
+        memset(aSlot, 0xff, nSlot * sizeof(int));
+        for (int k = 0; k < nVertex; k++) aSlot[findSlot(aSlot, nSlot, aCorner, aCorner[k])] = k;
+        i = findSlot(aSlot, nSlot, aCorner, c);
+      }
+      aCorner[nVertex] = c;
+      aSlot[i] = nVertex++;
+    }
+    aIdx[r] = aSlot[i];
+  }
+  VxlFree(aSlot);
+  return nVertex;
+}
+
 /*
  * polygonMultiCreate --
  *   Makes a polygon item with one face per coordinate list (at least 3 corners each). Equal
@@ -108,25 +162,27 @@ int readCorner(Tcl_Interp *interp, Tcl_Obj *const *apElem, int k, VxlVertex *pV)
  */
 VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
   Tcl_Interp *interp = pCanvas->interp;
-  VertexTable vertices;
-  int nVertex = 0, nIdx = 0;
+  int nIdx = 0;
   for (int i = 0; i < nList; i++) {
-    if (VxlCheckCoords(interp, apList[i], 3, -1, nullptr) != TCL_OK) return nullptr;
+    int nCorner;
+    if (VxlCheckCoords(interp, apList[i], 3, -1, &nCorner) != TCL_OK) return nullptr;
+    nIdx += nCorner;
+  }
+  /* Every corner is read once into a scratch array that also receives the corner indices. */
+  VxlAllocGuard scratch(VxlAlloc(nIdx * static_cast<int>(sizeof(VxlVertex) + sizeof(int))));
+  VxlVertex *aCorner = static_cast<VxlVertex *>(scratch.z);
+  int *aCornerIdx = reinterpret_cast<int *>(aCorner + nIdx);
+  int r = 0;
+  for (int i = 0; i < nList; i++) {
     int nObj;
     Tcl_Obj **apElem;
     Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
     assert(nObj > 0 && 0 == (nObj % 3));
     for (int k = 0; k < nObj / 3; k++) {
-      VxlVertex v;
-      if (readCorner(interp, apElem, k, &v) != TCL_OK) return nullptr;
-      int isNew;
-      Tcl_HashEntry *pEntry =
-          Tcl_CreateHashEntry(&vertices.table, reinterpret_cast<char *>(&v), &isNew);
-      if (isNew)
-        Tcl_SetHashValue(pEntry, reinterpret_cast<ClientData>(static_cast<intptr_t>(nVertex++)));
+      if (readCorner(interp, apElem, k, &aCorner[r++]) != TCL_OK) return nullptr;
     }
-    nIdx += nObj / 3;
   }
+  int nVertex = shareVertices(aCorner, nIdx, aCornerIdx);
   int nByte = static_cast<int>(sizeof(VxlPolygonItem) + 6 * nVertex * sizeof(float) +
                                3 * nList * sizeof(float) + (nList + nIdx) * sizeof(int));
   VxlPolygonItem *p = static_cast<VxlPolygonItem *>(VxlItemAlloc(pCanvas, nByte));
@@ -139,26 +195,13 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   p->aIdx = p->aFinalVertex + nList;
   p->nFace = nList;
   p->nIdx = nIdx;
-
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&vertices.table, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    int iVertex = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
-    memcpy(&p->common.aVertex[iVertex], Tcl_GetHashKey(&vertices.table, pEntry), sizeof(VxlVertex));
-  }
-  int r = 0;
+  memcpy(p->common.aVertex, aCorner, nVertex * sizeof(VxlVertex));
+  memcpy(p->aIdx, aCornerIdx, nIdx * sizeof(int));
+  r = 0;
   for (int i = 0; i < nList; i++) {
     int nObj;
-    Tcl_Obj **apElem;
-    Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
-    assert(nObj > 0 && 0 == (nObj % 3));
-    for (int k = 0; k < nObj / 3; k++) {
-      VxlVertex v;
-      readCorner(nullptr, apElem, k, &v);
-      Tcl_HashEntry *pEntry = Tcl_FindHashEntry(&vertices.table, reinterpret_cast<char *>(&v));
-      assert(pEntry);
-      p->aIdx[r++] = static_cast<int>(reinterpret_cast<intptr_t>(Tcl_GetHashValue(pEntry)));
-    }
+    Tcl_ListObjLength(nullptr, apList[i], &nObj);
+    r += nObj / 3;
     p->aFinalVertex[i] = r;
   }
   return &p->common;
@@ -228,6 +271,7 @@ int isLit(const VxlPolygonItem *p) {
 
 int isTranslucent(const VxlPolygonItem *p) {
   if (!p->common.pCanvas->options.enablealpha) return 0;
+  if (p->colors != nullptr) return p->colors->isTranslucent;
   if (isLit(p)) {
     return p->ambient.alpha != 1.0f || p->diffuse.alpha != 1.0f || p->specular.alpha != 1.0f;
   }
@@ -248,6 +292,7 @@ void bindTexture(VxlPolygonItem *p) {
   }
   GLuint name;
   glGenTextures(1, &name);
+  if (pTex->glTexture == 0) VxlCountGlObjects(1);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, 4, pTex->width, pTex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -260,8 +305,9 @@ void bindTexture(VxlPolygonItem *p) {
 
 /*
  * drawState / drawStateEnd --
- *   The GL state of the item's faces: the material or colour, lighting off around an
- *   outline, depth writes off for translucent faces, and the texture.
+ *   The GL state of the item's faces: the material or colour (per-corner colours, when
+ *   given, are the ambient and diffuse material lit and the colour unlit), lighting off
+ *   around an outline, depth writes off for translucent faces, and the texture.
  */
 void drawState(VxlPolygonItem *p) {
   const VxlPolygonItem *pOptions = p;
@@ -276,7 +322,8 @@ void drawState(VxlPolygonItem *p) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &p->diffuse.red);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &p->specular.red);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<float>(p->shininess));
-  } else {
+    if (p->colors != nullptr) VxlColorMaterialBegin();
+  } else if (p->colors == nullptr) {
     glColor4fv(&p->color.red);
   }
   if (p->style == POLYGON_OUTLINE && nLight > 0) glDisable(GL_LIGHTING);
@@ -289,6 +336,7 @@ void drawState(VxlPolygonItem *p) {
 }
 
 void drawStateEnd(VxlPolygonItem *p) {
+  if (p->colors != nullptr && isLit(p)) VxlColorMaterialEnd();
   if (p->style == POLYGON_OUTLINE && p->common.pCanvas->nLight > 0) {
     assert(p->common.pCanvas->nLight > 0);
     glEnable(GL_LIGHTING);
@@ -297,7 +345,7 @@ void drawStateEnd(VxlPolygonItem *p) {
   if (p->teximage != nullptr) glDisable(GL_TEXTURE_2D);
 }
 
-/* The primitive of one face, with its normals and texture coordinates. */
+/* The primitive of one face, with its normals, texture coordinates and colours. */
 void drawPrimitive(VxlPolygonItem *p, int f) {
   const VxlTexCoords *pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
   int hasNormals = (p->common.flags & ITEMFLAG_NORMALS_VALID) != 0;
@@ -321,6 +369,7 @@ void drawPrimitive(VxlPolygonItem *p, int f) {
       const float *st = &pCoords->aCoord[2 * (r % pCoords->nPair)];
       glTexCoord2f(st[0], st[1]);
     }
+    if (p->colors != nullptr) glColor4fv(VxlColorsAt(p->colors, r));
     const VxlVertex &q = p->common.aVertex[v];
     glVertex3f(q.x, q.y, q.z);
   }
@@ -346,16 +395,118 @@ int isFaceCulled(const VxlPolygonItem *p, int f, const unsigned char *aCode) {
   return common != 0;
 }
 
+/* ---------------------------------------------------------------------------------------
+ * The polygon's side of the geometry buffers: solid, opaque faces.
+ */
+
+VxlGeomLink *polygonLink(VxlItem *pItem) {
+  return &reinterpret_cast<VxlPolygonItem *>(pItem)->link;
+}
+
+int isBuffered(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  return p->style == POLYGON_SOLID && !isTranslucent(p) && p->colors == nullptr;
+}
+
+int polygonTextured(VxlItem *pItem) {
+  return reinterpret_cast<VxlPolygonItem *>(pItem)->teximage != nullptr;
+}
+
+/* Same colour unlit; the same material lit (a face's normals travel in the buffer); the
+ * same texture object, or none. */
+int isSameState(VxlItem *pA, VxlItem *pB) {
+  VxlPolygonItem *a = reinterpret_cast<VxlPolygonItem *>(pA);
+  VxlPolygonItem *b = reinterpret_cast<VxlPolygonItem *>(pB);
+  if (a->teximage != b->teximage) return 0;
+  if (!isLit(a)) return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
+  return memcmp(&a->ambient.red, &b->ambient.red, 4 * sizeof(float)) == 0 &&
+         memcmp(&a->diffuse.red, &b->diffuse.red, 4 * sizeof(float)) == 0 &&
+         memcmp(&a->specular.red, &b->specular.red, 4 * sizeof(float)) == 0 &&
+         a->shininess == b->shininess;
+}
+
+/* Three vertices for every corner past the second of each face. */
+int polygonCount(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  return 3 * (p->nIdx - 2 * p->nFace);
+}
+
+/*
+ * polygonEmit --
+ *   Each face as the fan of triangles around its first corner, with the normals (when lit)
+ *   and texture coordinates (when textured) that drawPrimitive gives the same corners. Each
+ *   triangle lists its corners as the renderer does when it splits a GL_POLYGON, the first
+ *   corner last: interpolation follows that order to the last bit.
+ */
+void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (isLitNow && !(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
+  const VxlTexCoords *pCoords = nullptr;
+  if (p->teximage != nullptr) pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
+  int r = 0;
+  for (int f = 0; f < p->nFace; f++) {
+    const float *fn = &p->aFaceNormal[3 * f];
+    int iStart = r;
+    for (; r < p->aFinalVertex[f]; r++) {
+      if (r - iStart < 2) continue;
+      int aCorner[3] = {r - 1, r, iStart};
+      for (int c : aCorner) {
+        int v = p->aIdx[c];
+        const VxlVertex &q = p->common.aVertex[v];
+        *aOut++ = q.x;
+        *aOut++ = q.y;
+        *aOut++ = q.z;
+        if (isLitNow) {
+          float aN[3] = {fn[0], fn[1], fn[2]};
+          if (p->smooth) {
+            const float *n = &p->aVertexNormal[3 * v];
+            float sign = VxlDot(fn[0], fn[1], fn[2], n[0], n[1], n[2]) < 0 ? -1.0f : 1.0f;
+            for (int k = 0; k < 3; k++) aN[k] = sign * n[k];
+          }
+          for (float x : aN) *aOut++ = x;
+        }
+        if (pCoords != nullptr) {
+          const float *st = &pCoords->aCoord[2 * (c % pCoords->nPair)];
+          *aOut++ = st[0];
+          *aOut++ = st[1];
+        }
+      }
+    }
+  }
+}
+
+void polygonState(VxlItem *pItem) {
+  drawState(reinterpret_cast<VxlPolygonItem *>(pItem));
+}
+
+void polygonStateEnd(VxlItem *pItem) {
+  drawStateEnd(reinterpret_cast<VxlPolygonItem *>(pItem));
+}
+
+const VxlGeomClass polygonGeom = {
+    GL_TRIANGLES,    1,           polygonLink,  isSameState,     isBuffered, polygonCount,
+    polygonTextured, polygonEmit, polygonState, polygonStateEnd,
+};
+
 /*
  * polygonDraw --
- *   Opaque faces are drawn at once, under one setting of the item's state; each translucent
- *   face whose centre lies in front of the camera is deferred with the negated depth of its
+ *   Solid, opaque faces are drawn from the geometry buffers (the item's own part of them
+ *   in a selection render that is not culled, once they are current). Otherwise opaque
+ *   faces are drawn at once, under one setting of the item's state; each translucent face
+ *   whose centre lies in front of the camera is deferred with the negated depth of its
  *   centre along the line of sight as its key. A culled selection render leaves out the
  *   faces wholly outside the pick volume.
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   const unsigned char *aCode = pCanvas->aCullCode;
+  /* A culled selection render draws only the faces that reach the pick volume, one by
+   * one; other renders draw from the buffers. */
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBuffered(pItem) &&
+      (!pCanvas->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, &polygonGeom)))) {
+    VxlGeomDraw(pCanvas, pItem, &polygonGeom);
+    return;
+  }
   if (!isTranslucent(p)) {
     drawState(p);
     for (int f = 0; f < p->nFace; f++) {
@@ -416,11 +567,16 @@ int areDistinct(const VxlVertex *aV, int n) {
     }
     return 1;
   }
-  VertexTable vertices;
+  /* The vertex table of creation, of twice the vertices' number. */
+  unsigned int nSlot = 64;
+  while (nSlot < 2 * static_cast<unsigned int>(n)) nSlot *= 2;
+  VxlAllocGuard slots(VxlAlloc(static_cast<int>(nSlot * sizeof(int))));
+  int *aSlot = static_cast<int *>(slots.z);
+  memset(aSlot, 0xff, nSlot * sizeof(int));
   for (int i = 0; i < n; i++) {
-    int isNew;
-    Tcl_CreateHashEntry(&vertices.table, reinterpret_cast<const char *>(&aV[i]), &isNew);
-    if (!isNew) return 0;
+    unsigned int iSlot = findSlot(aSlot, nSlot, aV, aV[i]);
+    if (aSlot[iSlot] >= 0) return 0;
+    aSlot[iSlot] = i;
   }
   return 1;
 }
@@ -463,6 +619,11 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   aCount[0] += p->nIdx - pItem->nVertex;
   aCount[1] += p->nFace;
+}
+
+void polygonDelete(VxlItem *pItem) {
+  VxlGeomForget(pItem, &polygonGeom);
+  VxlFree(pItem);
 }
 
 /*
@@ -543,7 +704,7 @@ const VxlItemType polygonType = {
     nullptr,            /* xOverlay */
     nullptr,            /* xCreate */
     polygonMultiCreate, /* xMultiCreate */
-    nullptr,            /* xDelete */
+    polygonDelete,      /* xDelete */
     polygonDraw,        /* xDraw */
     polygonTable,       /* xTable */
     polygonStatistics,  /* xStatistics */

@@ -4,7 +4,7 @@
  *   Guarded memory and the accounting of every resource the package holds. Blocks carry a
  *   head guard and their size before the data and a tail guard right after it, checked when
  *   the block is released, so that a write past the end or the release of a foreign pointer
- *   stops the program there. Five process-wide counters record what is held; the
+ *   stops the program there. Six process-wide counters record what is held; the
  *   voxlane_alloc command reports them.
  *
  *   Blocks come from Tcl's allocator; in the sanitizer builds (VXL_SYSTEM_MALLOC) they come
@@ -19,7 +19,7 @@
 namespace {
 
 const char *const aResNames[] = {
-    "memory allocation", "tcl object reference", "GC", "pixmap", "xcolor", nullptr};
+    "memory allocation", "tcl object reference", "GC", "pixmap", "xcolor", "gl object", nullptr};
 
 /* Counts of the resources currently held, by kind; shared by every interpreter. */
 int aResCounts[RES_COUNT];
@@ -174,6 +174,10 @@ XColor *VxlAllocColorFromObj(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pObj)
 void VxlFreeColor(XColor *pColor) {
   aResCounts[RES_XCOLOR]--;
   Tk_FreeColor(pColor);
+}
+
+void VxlCountGlObjects(int n) {
+  aResCounts[RES_GLOBJECT] += n;
 }
 
 /*

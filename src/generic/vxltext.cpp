@@ -35,6 +35,9 @@ struct VxlTextItem {
   unsigned char *aBitmap[4]; /* null when the text has no pixels to draw */
   VxlOverlay overlay;
   VxlVertex position;
+  VxlLabelSlot slot; /* the place in the widget's atlas of the bitmaps' inked part */
+  int inkX, inkY;    /* that part's bottom-left corner in the bitmaps */
+  float slotAlpha;   /* the alpha its texels there were made for */
 };
 
 #define TOFF(f) static_cast<int>(offsetof(VxlTextItem, f))
@@ -93,7 +96,9 @@ VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
 }
 
 void textDelete(VxlItem *pItem) {
-  VxlFree(reinterpret_cast<VxlTextItem *>(pItem)->aBitmap[0]);
+  VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
+  VxlLabelRelease(pItem->pCanvas, &p->slot);
+  VxlFree(p->aBitmap[0]);
   VxlFree(pItem);
 }
 
@@ -298,6 +303,7 @@ void rebuildBitmaps(VxlTextItem *p, VxlWidget *pCanvas) {
   p->isPartial = !isWholeBitmap(p->boxWidth, p->boxHeight);
   int x0, y0, x1, y1;
   bitmapPart(p, pCanvas, &x0, &y0, &x1, &y1);
+  VxlLabelRelease(pCanvas, &p->slot);
   VxlFree(p->aBitmap[0]);
   for (unsigned char *&aBitmap : p->aBitmap) aBitmap = nullptr;
   p->bitmapX = x0;
@@ -357,14 +363,138 @@ void textDrawOpenGL(VxlTextItem *p, VxlWidget *pCanvas) {
   if (!isAlpha) glDisable(GL_BLEND);
 }
 
+/* The alpha a level of darkness is drawn with, as the frame buffer stores it. */
+unsigned char levelAlpha(int level, float a) {
+  float v = level * a * 0.25f;
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<unsigned char>(v * 255.0f + 0.5f);
+}
+
+/* Writes the label's w x h texels (rows from the bottom up) from its level bitmaps. */
+void levelTexels(const VxlTextItem *p, float a, unsigned char *aTexel) {
+  int w = p->bitmapWidth, h = p->bitmapHeight;
+  int nStride = ((w + 7) / 8 + 3) / 4 * 4;
+  unsigned char aValue[5];
+  for (int level = 0; level <= 4; level++) aValue[level] = levelAlpha(level, a);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      int level = 0;
+      int iByte = y * nStride + x / 8, bit = 0x80 >> (x % 8);
+      for (int i = 0; i < 4; i++) {
+        if (p->aBitmap[i][iByte] & bit) level = i + 1;
+      }
+      *aTexel++ = aValue[level];
+    }
+  }
+}
+
+/*
+ * placeInk --
+ *   Gives the part of the label's bitmaps that holds any ink (texels that are not 0) a
+ *   place in the atlas and uploads it: the rest draws no pixel. A label without ink takes
+ *   a place of no texels. Returns 0 when the atlas cannot hold it.
+ */
+int placeInk(VxlTextItem *p, VxlWidget *pCanvas, float a) {
+  int w = p->bitmapWidth, h = p->bitmapHeight;
+  VxlAllocGuard texels(VxlAlloc(w * h));
+  unsigned char *aTexel = static_cast<unsigned char *>(texels.z);
+  levelTexels(p, a, aTexel);
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      if (aTexel[y * w + x] == 0) continue;
+      if (x < x0) x0 = x;
+      if (x >= x1) x1 = x + 1;
+      if (y < y0) y0 = y;
+      y1 = y + 1;
+    }
+  }
+  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
+  if (!VxlLabelPlace(pCanvas, x1 - x0, y1 - y0, &p->slot)) return 0;
+  p->inkX = x0;
+  p->inkY = y0;
+  p->slotAlpha = a;
+  if (x1 > x0) {
+    /* The inked rows, each cut to the inked columns, packed. */
+    for (int y = y0; y < y1; y++) {
+      memmove(aTexel + (y - y0) * (x1 - x0), aTexel + y * w + x0, x1 - x0);
+    }
+    VxlLabelUpload(pCanvas, &p->slot, aTexel);
+  }
+  return 1;
+}
+
+/*
+ * textDrawQuad --
+ *   Puts the label into the batch of textured quads, on the pixels where its bitmaps
+ *   land (their inked part, which alone changes pixels): the same raster position, origin
+ *   and rounding as textDrawOpenGL, and nothing
+ *   where that raster position would lie outside the view. A label that the atlas cannot
+ *   hold is drawn with its bitmaps, after the quads before it.
+ */
+void textDrawQuad(VxlTextItem *p, VxlWidget *pCanvas) {
+  if (!isBitmapCurrent(p, pCanvas)) rebuildBitmaps(p, pCanvas);
+  int w = p->boxWidth, h = p->boxHeight;
+  if (w <= 0 || h <= 0 || p->aBitmap[0] == nullptr) return;
+  float a = pCanvas->options.enablealpha ? p->color.alpha : 1.0f;
+  float x, y;
+  boxCorner(p->anchor, p->position.x, p->position.y, w, h, &x, &y);
+  x = static_cast<float>(static_cast<double>(x) + p->bitmapX);
+  y = static_cast<float>(static_cast<double>(y) - (h - (p->bitmapY + p->bitmapHeight)));
+  w = p->bitmapWidth;
+  h = p->bitmapHeight;
+  float xOrigin = 0, yOrigin = 0;
+  int hw = pCanvas->options.height;
+  if (x < 0) {
+    xOrigin = -x;
+    x = 0;
+  }
+  if (y >= hw) {
+    yOrigin = y - (hw - 1);
+    y = static_cast<float>(hw - 1);
+  }
+  int xRaster = VxlPixel(x, 32767), yRaster = VxlPixel(y, 32767);
+  if (xRaster > pCanvas->options.width || yRaster < 0) return;
+  /* A label shifted by millions of pixels lies wholly outside; VxlPixel keeps it an int. */
+  int left = VxlPixel(std::floor(static_cast<float>(xRaster) + 0.0001f - xOrigin));
+  /* The overlay's y runs down the window, GL's up from its bottom row. */
+  int bottom = VxlPixel(std::floor(static_cast<float>(hw - yRaster) + 0.0001f - yOrigin));
+  if (p->slot.iGen != 0 && p->slotAlpha != a) VxlLabelRelease(pCanvas, &p->slot);
+  if (!VxlLabelIsPlaced(pCanvas, &p->slot) && !placeInk(p, pCanvas, a)) {
+    VxlLabelFlush(pCanvas);
+    textDrawOpenGL(p, pCanvas);
+    return;
+  }
+  if (p->slot.w > 0)
+    VxlLabelQuad(pCanvas, &p->slot, left + p->inkX, bottom + p->inkY, &p->color.red);
+}
+
+/*
+ * textDrawCallback --
+ *   Draws the label, in the pixmap modes with Tk. With OpenGL outside selection renders,
+ *   the label and the requests right after it that are labels too are drawn as one batch
+ *   of textured quads (the deferred batch moves on past them).
+ */
 void textDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
   if (VxlOverlayUsesXlib(pCanvas)) {
     textDrawTk(p, pCanvas);
-  } else {
-    textDrawOpenGL(p, pCanvas);
+    return;
   }
+  if ((vxlReferencePaths & REFERENCE_DRAW) || pCanvas->isPicking) {
+    textDrawOpenGL(p, pCanvas);
+    return;
+  }
+  for (;;) {
+    textDrawQuad(p, pCanvas);
+    int i = pCanvas->iCallback;
+    if (i >= pCanvas->nCallback || pCanvas->aCallback[i].xCallback != textDrawCallback) break;
+    p = reinterpret_cast<VxlTextItem *>(pCanvas->aCallback[i].pItem);
+    pCanvas->iCallback++;
+  }
+  VxlLabelFlush(pCanvas);
 }
 
 void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {

@@ -176,10 +176,13 @@ void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
 
 /*
  * VxlTransformProjection --
- *   The camera's world-to-device projection for the window's current size: a perspective
- *   frustum whose near and far planes lie at 1/30 and 30 times the eye-to-centre distance,
- *   after the viewing rotation and the move of the eye to the origin. Null when the window
- *   has width 0; otherwise the caller releases it with VxlTransformDelete.
+ *   The camera's world-to-device projection for the window's current size, after the
+ *   viewing rotation and the move of the eye to the origin. Its near and far planes lie at
+ *   1/30 and 30 times the eye-to-centre distance d. In perspective it is the frustum of the
+ *   visible angle; orthographic, the box whose height at every depth is the height the
+ *   frustum has at the centre (2 d tan(angle / 2)), so that switching keeps what lies at
+ *   the centre the same size. Width follows the window's aspect. Null when the window has
+ *   width 0; otherwise the caller releases it with VxlTransformDelete.
  */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
   int width = Tk_Width(pCanvas->tkwin);
@@ -194,7 +197,8 @@ VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
   float dist = VxlMagnitude(centre.x - eye.x, centre.y - eye.y, centre.z - eye.z);
   float fNear = dist / 30.0f;
   float fFar = dist * 30.0f;
-  float top = static_cast<float>(tan(M_PI * o.visibleangle / 360.0) * fNear);
+  int isOrtho = o.projection == PROJECTION_ORTHOGRAPHIC;
+  float top = static_cast<float>(tan(M_PI * o.visibleangle / 360.0) * (isOrtho ? dist : fNear));
   float bottom = -top;
   float right = aspect * top;
   float left = -top * aspect;
@@ -205,13 +209,23 @@ VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
   auto divide = [](float num, float den) {
     return static_cast<float>(static_cast<double>(num) / static_cast<double>(den));
   };
-  p.m[0] = divide(2.0f * fNear, right - left);
-  p.m[2] = (right + left) / (right - left);
-  p.m[5] = divide(-2.0f * fNear, top - bottom);
-  p.m[6] = (top + bottom) / (top - bottom);
-  p.m[10] = divide(-(fFar + fNear), fFar - fNear);
-  p.m[11] = divide(-2.0f * fFar * fNear, fFar - fNear);
-  p.m[14] = -1.0f;
+  if (isOrtho) {
+    p.m[0] = divide(2.0f, right - left);
+    p.m[3] = -(right + left) / (right - left);
+    p.m[5] = divide(-2.0f, top - bottom);
+    p.m[7] = (top + bottom) / (top - bottom);
+    p.m[10] = divide(-2.0f, fFar - fNear);
+    p.m[11] = divide(-(fFar + fNear), fFar - fNear);
+    p.m[15] = 1.0f;
+  } else {
+    p.m[0] = divide(2.0f * fNear, right - left);
+    p.m[2] = (right + left) / (right - left);
+    p.m[5] = divide(-2.0f * fNear, top - bottom);
+    p.m[6] = (top + bottom) / (top - bottom);
+    p.m[10] = divide(-(fFar + fNear), fFar - fNear);
+    p.m[11] = divide(-2.0f * fFar * fNear, fFar - fNear);
+    p.m[14] = -1.0f;
+  }
 
   float fx = centre.x - eye.x, fy = centre.y - eye.y, fz = centre.z - eye.z;
   VxlNormalize(&fx, &fy, &fz, nullptr);
@@ -536,10 +550,13 @@ int transformLookat(const void *clientData, Tcl_Interp *interp, VxlWidget *pCanv
                           -eye.z, angle, axis[0], axis[1], axis[2], eye.x, eye.y, eye.z);
   }
   if (bits & 1) {
-    /* The eye goes to the distance at which the sphere fills the view; for a single point
-     * (or points so close together that the eye would land on them in single precision)
-     * it keeps its distance to the centre, so the camera stays sound. */
-    double dView = r / sin(a / 2.0);
+    /* The eye goes to the distance at which the sphere fills the narrower opening: it
+     * touches the sides of the frustum in perspective, of the box (half side
+     * dist tan(a / 2)) in an orthographic view. For a single point (or points so close
+     * together that the eye would land on them in single precision) it keeps its distance
+     * to the centre, so the camera stays sound. */
+    double fill = o.projection == PROJECTION_ORTHOGRAPHIC ? tan(a / 2.0) : sin(a / 2.0);
+    double dView = r / fill;
     double extent =
         std::max(std::max(fabs(sx), fabs(sy)), std::max(fabs(sz), static_cast<double>(dC)));
     double d = dView > 64.0 * FLT_EPSILON * extent ? dView / dC : 1.0;

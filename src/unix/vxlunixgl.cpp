@@ -61,21 +61,85 @@ struct XErrorTrap {
   XErrorTrap &operator=(const XErrorTrap &) = delete;
 };
 
+/* One of a visual's GLX attributes; 0 when the binding does not answer. */
+int visualAttribute(Display *display, XVisualInfo *pVisInfo, int eAttribute) {
+  int value = 0;
+  if (glXGetConfig(display, pVisInfo, eAttribute, &value) != 0) return 0;
+  return value;
+}
+
+/* The samples per pixel of a visual: 0 when it has no multisample buffer. */
+int sampleCount(Display *display, XVisualInfo *pVisInfo) {
+  if (visualAttribute(display, pVisInfo, GLX_SAMPLE_BUFFERS) == 0) return 0;
+  return visualAttribute(display, pVisInfo, GLX_SAMPLES);
+}
+
+/*
+ * nearestSampleCount --
+ *   Of the sample counts that the screen's multisampled visuals offer among those the
+ *   package can draw with (RGBA in the main plane, a depth buffer of at least 24 bits,
+ *   double-buffered or not as isDouble says), the one nearest to nWant, the larger on a
+ *   tie; 0 when there is none.
+ */
+int nearestSampleCount(Display *display, int iScreen, int nWant, int isDouble) {
+  XVisualInfo tmpl;
+  tmpl.screen = iScreen;
+  int nVisual = 0;
+  XVisualInfo *aVisual = XGetVisualInfo(display, VisualScreenMask, &tmpl, &nVisual);
+  int nBest = 0;
+  for (int i = 0; i < nVisual; i++) {
+    XVisualInfo *p = &aVisual[i];
+    if (!visualAttribute(display, p, GLX_USE_GL) || !visualAttribute(display, p, GLX_RGBA) ||
+        visualAttribute(display, p, GLX_LEVEL) != 0 ||
+        visualAttribute(display, p, GLX_DEPTH_SIZE) < 24 ||
+        (visualAttribute(display, p, GLX_DOUBLEBUFFER) != 0) != (isDouble != 0)) {
+      continue;
+    }
+    int n = sampleCount(display, p);
+    if (n <= 0) continue;
+    int d = n > nWant ? n - nWant : nWant - n;
+    int dBest = nBest > nWant ? nBest - nWant : nWant - nBest;
+    if (nBest == 0 || d < dBest || (d == dBest && n > nBest)) nBest = n;
+  }
+  if (aVisual != nullptr) XFree(aVisual);
+  return nBest;
+}
+
 /*
  * chooseVisual --
  *   An RGBA visual with a depth buffer of at least 24 bits, double-buffered when the
- *   server has one, single-buffered otherwise; null when the display has no GLX.
+ *   server has one, single-buffered otherwise; null when the display has no GLX. When
+ *   nWant samples per pixel are asked for, a multisampled visual with the nearest count
+ *   the display offers comes first (double-buffered when there is one). *pnSample receives
+ *   the samples per pixel of the visual chosen.
  */
-XVisualInfo *chooseVisual(Display *display, int iScreen, int *pIsDouble) {
+XVisualInfo *chooseVisual(Display *display, int iScreen, int nWant, int *pIsDouble, int *pnSample) {
   int iErrorBase, iEventBase;
+  *pnSample = 0;
   if (!glXQueryExtension(display, &iErrorBase, &iEventBase)) return nullptr;
-  int aDouble[] = {GLX_RGBA, GLX_RED_SIZE,   1,  GLX_GREEN_SIZE,   1,   GLX_BLUE_SIZE,
-                   1,        GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
-  int aSingle[] = {GLX_RGBA,       GLX_RED_SIZE, 1,   GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
-                   GLX_DEPTH_SIZE, 24,           None};
-  XVisualInfo *pVisInfo = glXChooseVisual(display, iScreen, aDouble);
-  *pIsDouble = (pVisInfo != nullptr);
-  if (pVisInfo == nullptr) pVisInfo = glXChooseVisual(display, iScreen, aSingle);
+  XVisualInfo *pVisInfo = nullptr;
+  for (int isDouble = 1; nWant > 0 && isDouble >= 0 && pVisInfo == nullptr; isDouble--) {
+    int nSample = nearestSampleCount(display, iScreen, nWant, isDouble);
+    if (nSample == 0) continue;
+    int aMulti[] = {GLX_RGBA, GLX_RED_SIZE,   1,   GLX_GREEN_SIZE,     1, GLX_BLUE_SIZE,
+                    1,        GLX_DEPTH_SIZE, 24,  GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES,
+                    nSample,  None,           None};
+    if (isDouble) aMulti[13] = GLX_DOUBLEBUFFER;
+    pVisInfo = glXChooseVisual(display, iScreen, aMulti);
+  }
+  if (pVisInfo == nullptr) {
+    int aDouble[] = {GLX_RGBA, GLX_RED_SIZE,   1,  GLX_GREEN_SIZE,   1,   GLX_BLUE_SIZE,
+                     1,        GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, None};
+    int aSingle[] = {GLX_RGBA,       GLX_RED_SIZE, 1,   GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                     GLX_DEPTH_SIZE, 24,           None};
+    pVisInfo = glXChooseVisual(display, iScreen, aDouble);
+    if (pVisInfo == nullptr) pVisInfo = glXChooseVisual(display, iScreen, aSingle);
+  }
+  *pIsDouble = 0;
+  if (pVisInfo != nullptr) {
+    *pIsDouble = visualAttribute(display, pVisInfo, GLX_DOUBLEBUFFER) != 0;
+    *pnSample = sampleCount(display, pVisInfo);
+  }
   return pVisInfo;
 }
 
@@ -91,11 +155,11 @@ void setSwapInterval(Display *display, int iScreen) {
 
 } /* namespace */
 
-Window VxlpMakeWindow(Tk_Window tkwin, Window parent, VxlNative **ppNative) {
+Window VxlpMakeWindow(Tk_Window tkwin, Window parent, int *pnSample, VxlNative **ppNative) {
   Display *display = Tk_Display(tkwin);
   int iScreen = Tk_ScreenNumber(tkwin);
   int isDouble = 0;
-  XVisualInfo *pVisInfo = chooseVisual(display, iScreen, &isDouble);
+  XVisualInfo *pVisInfo = chooseVisual(display, iScreen, *pnSample, &isDouble, pnSample);
   VxlNative *pNative = nullptr;
   if (pVisInfo != nullptr) {
     pNative = static_cast<VxlNative *>(VxlAlloc(sizeof(VxlNative)));

@@ -70,4 +70,29 @@ TEST_F(PolygonTest, CoordinatesReportEveryCornerOfEveryFace) {
   EXPECT_EQ(aCount[1], 2);
 }
 
+TEST_F(PolygonTest, GridsShareTheirCornersInOrderOfFirstAppearance) {
+  /* Grids of equal coordinates on every row and column, large enough for the vertex table
+   * to grow many times: each grid point is one vertex, numbered where it first appears. */
+  for (int n : {1, 7, 60}) {
+    std::string faces;
+    for (int i = 0; i < n; i++) {
+      for (int j = 0; j < n; j++) {
+        faces += "{" + std::to_string(i) + " " + std::to_string(j) + " 0 " + std::to_string(i + 1) +
+                 " " + std::to_string(j) + " 0 " + std::to_string(i + 1) + " " +
+                 std::to_string(j + 1) + " 0 " + std::to_string(i) + " " + std::to_string(j + 1) +
+                 " 0} ";
+      }
+    }
+    VxlItem *p = item(faces.c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->nVertex, (n + 1) * (n + 1)) << n;
+    /* The first face's corners come first, then the second face's two new ones. */
+    const VxlVertex aFirst[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    for (int k = 0; k < (n > 1 ? 6 : 4); k++) {
+      EXPECT_EQ(p->aVertex[k].x, aFirst[k].x) << n << " vertex " << k;
+      EXPECT_EQ(p->aVertex[k].y, aFirst[k].y) << n << " vertex " << k;
+    }
+  }
+}
+
 } /* namespace */

@@ -1,0 +1,382 @@
+/*
+ * The fast drawing paths against the straightforward ones: every scene is drawn both
+ * ways (with and without REFERENCE_DRAW in vxlReferencePaths) and the pictures must be the same
+ * byte for byte, and the viewport picks the same hits. Scenes change between redraws so that
+ * buffers and label textures are rebuilt, and the warm-up of a new context must leave no trace.
+ */
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "vxltest.h"
+
+namespace {
+
+/* Scene helpers shared by the cases: grids of faces with a gentle relief. */
+const char *const zProcs = R"tcl(
+proc vxlpGrid {n {x0 -1.0} {y0 -1.0} {size 2.0}} {
+    set faces {}
+    set d [expr {$size / $n}]
+    for {set i 0} {$i < $n} {incr i} {
+        for {set j 0} {$j < $n} {incr j} {
+            set x [expr {$x0 + $i * $d}]
+            set y [expr {$y0 + $j * $d}]
+            set z1 [expr {0.3 * sin($x * 2.1) * cos($y * 1.7)}]
+            set z2 [expr {0.3 * sin(($x + $d) * 2.1) * cos($y * 1.7)}]
+            set z3 [expr {0.3 * sin(($x + $d) * 2.1) * cos(($y + $d) * 1.7)}]
+            set z4 [expr {0.3 * sin($x * 2.1) * cos(($y + $d) * 1.7)}]
+            lappend faces [list $x $y $z1 [expr {$x + $d}] $y $z2 \
+                [expr {$x + $d}] [expr {$y + $d}] $z3 $x [expr {$y + $d}] $z4]
+        }
+    }
+    return $faces
+}
+# One small triangle item a cell, in colours that repeat every k items.
+proc vxlpTriangles {n k args} {
+    set colours {red green blue yellow white}
+    set ids {}
+    for {set i 0} {$i < $n} {incr i} {
+        set x [expr {-1.0 + 2.0 * ($i % 20) / 20}]
+        set y [expr {-1.0 + 2.0 * ($i / 20) / 20}]
+        set z [expr {0.1 * sin($i)}]
+        lappend ids [.w create polygon [list $x $y $z [expr {$x + 0.09}] $y 0 \
+            $x [expr {$y + 0.11}] [expr {-$z}]] \
+            -color [lindex $colours [expr {($i / $k) % 5}]] {*}$args]
+    }
+    return $ids
+}
+proc vxlpWidget {{mode none} {w 240} {h 180}} {
+    catch {destroy .w}
+    option add *Voxlane.saveunder $mode
+    voxlane .w -width $w -height $h -background {0.1 0.15 0.2} -cameralocation {0.3 0.4 3}
+    option clear
+    pack .w
+    update
+}
+)tcl";
+
+class DrawPathsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(vxlEval(zProcs), TCL_OK) << Tcl_GetStringResult(vxlTestInterp);
+  }
+  void TearDown() override {
+    vxlReferencePaths &= ~REFERENCE_DRAW;
+    vxlEval("catch {destroy .w}; catch {image delete vxlpPhoto}; update");
+  }
+
+  /* The widget's picture, drawn with the path chosen, as RGBA bytes. */
+  std::vector<unsigned char> picture(int isReference) {
+    vxlReferencePaths =
+        isReference ? (vxlReferencePaths | REFERENCE_DRAW) : (vxlReferencePaths & ~REFERENCE_DRAW);
+    EXPECT_EQ(vxlEval("update; image create photo vxlpPhoto; ::voxlane::snapshot .w vxlpPhoto"),
+              TCL_OK)
+        << Tcl_GetStringResult(vxlTestInterp);
+    Tk_PhotoHandle photo = Tk_FindPhoto(vxlTestInterp, "vxlpPhoto");
+    std::vector<unsigned char> aByte;
+    if (photo != nullptr) {
+      Tk_PhotoImageBlock block;
+      Tk_PhotoGetImage(photo, &block);
+      for (int y = 0; y < block.height; y++) {
+        for (int x = 0; x < block.width; x++) {
+          const unsigned char *p = block.pixelPtr + y * block.pitch + x * block.pixelSize;
+          for (int c = 0; c < 4; c++) aByte.push_back(p[block.offset[c]]);
+        }
+      }
+    }
+    vxlEval("image delete vxlpPhoto");
+    vxlReferencePaths &= ~REFERENCE_DRAW;
+    return aByte;
+  }
+
+  /* What viewport picks report over the whole window and a few smaller squares. */
+  std::string hits(int isReference) {
+    vxlReferencePaths =
+        isReference ? (vxlReferencePaths | REFERENCE_DRAW) : (vxlReferencePaths & ~REFERENCE_DRAW);
+    std::string result;
+    vxlEval(
+        "set r {}; foreach v {{0,0,240,180} {120,90} {60,45,100,80} {200,30}} {"
+        "lappend r [lsort -integer [.w find viewport($v)]]}; set r",
+        &result);
+    vxlReferencePaths &= ~REFERENCE_DRAW;
+    return result;
+  }
+
+  /* Number of distinct colours in a picture: a scene must show more than its background. */
+  static int colours(const std::vector<unsigned char> &a) {
+    std::vector<unsigned int> seen;
+    for (size_t i = 0; i + 3 < a.size() && seen.size() < 3; i += 4) {
+      unsigned int c = a[i] << 16 | a[i + 1] << 8 | a[i + 2];
+      bool isNew = true;
+      for (unsigned int s : seen) isNew = isNew && s != c;
+      if (isNew) seen.push_back(c);
+    }
+    return static_cast<int>(seen.size());
+  }
+
+  /* Draws the current scene both ways, fast first (so its caches are used as built). */
+  void expectSame(const char *zWhat) {
+    std::vector<unsigned char> aFast = picture(0);
+    std::string fastHits = hits(0);
+    std::vector<unsigned char> aRef = picture(1);
+    std::string refHits = hits(1);
+    ASSERT_FALSE(aFast.empty()) << zWhat;
+    EXPECT_GE(colours(aRef), 2) << zWhat << ": the scene shows nothing";
+    ASSERT_EQ(aFast.size(), aRef.size()) << zWhat;
+    size_t nDiff = 0, iFirst = 0;
+    for (size_t i = 0; i < aFast.size(); i++) {
+      if (aFast[i] != aRef[i] && nDiff++ == 0) iFirst = i;
+    }
+    EXPECT_EQ(nDiff, 0u) << zWhat << ": first difference at byte " << iFirst << " (pixel "
+                         << iFirst / 4 << "): " << int(aFast[iFirst]) << " against "
+                         << int(aRef[iFirst]);
+    EXPECT_EQ(fastHits, refHits) << zWhat;
+  }
+
+  void run(const char *zScript) {
+    ASSERT_EQ(vxlEval(zScript), TCL_OK) << zScript << ": " << Tcl_GetStringResult(vxlTestInterp);
+  }
+};
+
+struct SceneCase {
+  const char *zName;
+  const char *zScene;  /* makes the widget and its items */
+  const char *zChange; /* then changes them (after a redraw of each kind), or null */
+};
+
+const SceneCase aSceneCase[] = {
+    {"flat unlit grid", "vxlpWidget; .w create polygon [vxlpGrid 12] -color {0.8 0.5 0.2}",
+     nullptr},
+    {"lit flat, one positional light",
+     "vxlpWidget; .w create polygon [vxlpGrid 12]; .w create light {1 1 3}", nullptr},
+    {"lit smooth, one directional light",
+     "vxlpWidget; .w create polygon [vxlpGrid 12] -smooth 1 -diffuse {0.9 0.6 0.3 1}"
+     " -specular {1 1 1 1} -shininess 30; .w create light {1 2 3} -horizon 1",
+     nullptr},
+    {"lit smooth, several lights",
+     "vxlpWidget; .w create polygon [vxlpGrid 10] -smooth 1;"
+     ".w create light {2 0 2} -diffuse {1 0 0 1}; .w create light {-2 0 2} -horizon 1"
+     " -diffuse {0 1 0 1}; .w create light {0 2 1} -diffuse {0 0 1 1}",
+     nullptr},
+    {"quads, pentagons and a degenerate face",
+     "vxlpWidget; .w create polygon {-1 -1 0 0 -1 0 0.3 0 0.2 -0.2 0.4 0.1 -1.1 0 0}"
+     " {0 0 0 1 0 0 1 1 0.5 0 1 0} {0.2 -0.5 0 0.4 -0.5 0 0.6 -0.5 0} -color orange",
+     nullptr},
+    {"many one-triangle items, colours in long runs", "vxlpWidget; vxlpTriangles 400 37", nullptr},
+    {"many one-triangle items, every item another colour", "vxlpWidget; vxlpTriangles 400 1",
+     nullptr},
+    {"many lit items sharing materials",
+     "vxlpWidget; vxlpTriangles 300 50 -smooth 1; .w create light {0 0 4}", nullptr},
+    {"hidden items in a run",
+     "vxlpWidget; set ids [vxlpTriangles 200 200]; foreach i [lrange $ids 10 60] {"
+     ".w itemconfigure $i -hidden 1}",
+     nullptr},
+    {"colour change of one item between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w itemconfigure [lindex $ids 77] -color magenta"},
+    {"coords of one item between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w coords [lindex $ids 20] {-0.5 -0.5 0.5 0.5 -0.5 0.5 0 0.6 0}"},
+    {"transform of some items between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w addtag moved [lindex $ids 5]; .w addtag moved [lindex $ids 150];"
+     ".w transform moved {move 0.1 0.2 0.3}"},
+    {"items deleted and created between redraws", "vxlpWidget; set ids [vxlpTriangles 200 200]",
+     ".w delete [lindex $ids 3]; .w delete [lindex $ids 100]; vxlpTriangles 30 10"},
+    {"a light added between redraws", "vxlpWidget; vxlpTriangles 100 20 -smooth 1",
+     ".w create light {0 1 3}"},
+    {"the widget resized", "vxlpWidget; .w create polygon [vxlpGrid 8] -color cyan",
+     ".w configure -width 180 -height 200"},
+    {"mixed opaque and translucent",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [vxlpGrid 6]"
+     " -color {1 0 0 1}; .w create polygon [vxlpGrid 6 -0.5 -0.5 1.2] -color {0 1 0 0.5};"
+     " vxlpTriangles 60 10",
+     ".w configure -enablealpha 0"},
+    {"outline and textured faces among solid ones",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 8"
+     " -height 8; vxlpTex put {{red blue} {green yellow}} -to 0 0 8 8;"
+     " vxlpTriangles 60 20; .w create polygon [vxlpGrid 4] -style outline -color white;"
+     " .w create polygon [vxlpGrid 3 -0.3 -0.3 0.6] -teximage vxlpTex; vxlpTriangles 60 30",
+     nullptr},
+    {"textured faces, lit and smooth, with coordinates that wrap",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 16"
+     " -height 16; vxlpTex put {{red blue yellow} {green white black}} -to 0 0 16 16;"
+     " .w create polygon [vxlpGrid 6] -teximage vxlpTex -texcoords {0 0 1 0 1 1 0.5 0 0 1}"
+     " -smooth 1 -tags big; .w create polygon [vxlpGrid 3 -0.9 -0.9 0.5] -teximage vxlpTex"
+     " -tags small;"
+     " .w create light {1 1 2}",
+     ".w itemconfigure big -texcoords {0 0 2 0 2 2}; .w itemconfigure small -teximage {}"},
+    {"lines and points among faces",
+     "vxlpWidget; vxlpTriangles 60 20; .w create line {-1 -1 0 1 1 0} {0 -1 0 0 1 0.5}"
+     " -color yellow -width 2; .w create point {0.5 0.5 0 -0.5 0.3 0 0.1 0.1 0.1}"
+     " -width 3 -color red; vxlpTriangles 30 30",
+     nullptr},
+    {"labels of several fonts, anchors and colours",
+     "vxlpWidget; vxlpTriangles 100 50; set k 0; foreach font {Helvetica {Courier 14 bold}"
+     " {Times 9 italic}} { foreach anchor {n ne e se s sw w nw center} {"
+     " .w create text [list [expr {20 + ($k % 5) * 45}] [expr {15 + ($k / 5) * 30}]]"
+     " -text Ag$k -font $font -anchor $anchor -color [lindex {white yellow {0 1 0.5}"
+     " {1 0.2 0.2}} [expr {$k % 4}]]; incr k } }",
+     ".w itemconfigure all -color cyan; .w create text {100 100} -text late -layer 0"},
+    {"labels at fractional positions and clipped at every edge",
+     "vxlpWidget; set k 0; foreach {x y} {-7.5 50 -0.3 80 233.5 60 239.7 100 120 -3.25"
+     " 60 178.5 120 183.75 -4.5 -4.5 236.25 176.5 100.5 90.5 37.25 61.75 240 20 -30 90"
+     " 120 -30 120 200} { .w create text [list $x $y] -text Wg$k -anchor [lindex {center"
+     " nw se w e n s} [expr {$k % 7}]]; incr k }",
+     ".w configure -width 200 -height 160"},
+    {"translucent labels blended over each other and the scene",
+     "vxlpWidget; .w configure -enablealpha 1; vxlpTriangles 200 20; foreach {x y a} {60"
+     " 60 1.0 64 63 0.5 70 66 0.25 150 100 0.8 152 101 0.33} { .w create text"
+     " [list $x $y] -text MMMM -font {Helvetica 16 bold} -color [list 1 0.5 0.2 $a] }",
+     ".w configure -enablealpha 0"},
+    {"labels among other overlay items by layer",
+     "vxlpWidget; foreach {i layer} {0 1 1 3 2 2 3 0.5 4 2} { set x [expr {30 + $i * 35}]"
+     " ; .w create text [list $x 50] -text L$i -layer $layer -font {Helvetica 14};"
+     " .w create 2dpolygon [list [expr {$x - 10}] 45 [expr {$x + 20}] 45 [expr {$x + 20}]"
+     " 60 [expr {$x - 10}] 60] -color {0.2 0.4 1} -layer [expr {3 - $layer}];"
+     " .w create 2dline [list [expr {$x - 5}] 40 [expr {$x + 5}] 70] -color red"
+     " -layer $layer }",
+     ".w itemconfigure all -layer 1"},
+    {"many labels in one run",
+     "vxlpWidget; for {set i 0} {$i < 300} {incr i} { .w create text"
+     " [list [expr {5 + ($i % 15) * 16}] [expr {5 + ($i / 15) * 9}]] -text $i -anchor nw"
+     " -font {Helvetica 7} -color [lindex {white orange} [expr {$i % 2}]] }",
+     ".w itemconfigure 5 -text changed; .w delete 9"},
+    {"more labels than the atlas holds at first, and one wider than it",
+     "vxlpWidget; for {set i 0} {$i < 160} {incr i} { .w create text [list [expr {($i % 4)"
+     " * 60}] [expr {($i / 4) * 5}]] -text [string repeat W$i 6] -anchor nw"
+     " -font {Helvetica 24} }; .w create text {0 170} -anchor w -font {Helvetica 30}"
+     " -text [string repeat Wide 40] -color red",
+     ".w itemconfigure all -font {Helvetica 20}"},
+    {"many line and point items, wide, lit and translucent among them",
+     "vxlpWidget; .w create light {0 0 3}; for {set i 0} {$i < 300} {incr i} {"
+     " set x [expr {-1.0 + ($i % 20) * 0.1}]; set y [expr {-1.0 + ($i / 20) * 0.13}];"
+     " .w create line [list $x $y 0 [expr {$x + 0.08}] [expr {$y + 0.05}] 0.1"
+     " [expr {$x + 0.02}] [expr {$y + 0.1}] 0] [list $x $y 0.2 $x [expr {$y + 0.1}] 0.2]"
+     " -width [expr {1 + ($i / 100)}] -color [lindex {white yellow {1 0 0 0.5}}"
+     " [expr {($i / 7) % 3}]]; .w create point [list [expr {$x + 0.05}] $y 0.05]"
+     " -width [expr {1 + ($i / 150) * 3}] -color [lindex {cyan green} [expr {($i / 30) % 2}]]"
+     "}; vxlpTriangles 50 25",
+     ".w itemconfigure 10 -color red; .w transform 20 {move 0 0.05 0}; .w delete 30"},
+    {"labels too large for whole bitmaps, drawn by the part the window shows",
+     "vxlpWidget; .w create text {-500 60} -anchor w -font {Helvetica 40}"
+     " -text [string repeat {Wide label } 400] -color orange; .w create text {120 140}"
+     " -font {Helvetica 12} -text [string repeat x 2000] -color white",
+     ".w coords 0 {-731.5 70}; .w configure -width 200 -height 170"},
+    {"labels far outside the window",
+     "vxlpWidget; foreach {x y} {-1e30 50 1e30 50 50 -1e30 50 1e30 -3e9 -3e9 40000 90} {"
+     " .w create text [list $x $y] -text far -anchor nw }; .w create text {120 90} -text near",
+     nullptr},
+    {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
+     nullptr},
+    {"pixmap mode all",
+     "vxlpWidget all; vxlpTriangles 200 40 -smooth 1; .w create light {0 0 3};"
+     " .w create text {50 40} -text pix",
+     nullptr},
+};
+
+TEST_F(DrawPathsTest, ScenesDrawTheSamePicturesAndHitsBothWays) {
+  for (const SceneCase &c : aSceneCase) {
+    run(c.zScene);
+    expectSame(c.zName);
+    if (c.zChange != nullptr) {
+      run(c.zChange);
+      expectSame((std::string(c.zName) + ", after the change").c_str());
+    }
+  }
+}
+
+} /* namespace */
+
+namespace {
+
+/* The warm-up of a new context leaves no pixel, no hit and no changed GL state behind. */
+TEST_F(DrawPathsTest, TheWarmUpDrawsNothingHitsNothingAndKeepsTheState) {
+  run("vxlpWidget");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  ASSERT_NE(pCanvas->context, nullptr);
+  /* Whatever the first frame shows is the background: 0.1 0.15 0.2. */
+  std::vector<unsigned char> a = picture(0);
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(colours(a), 1);
+  EXPECT_EQ(int(a[0]), 26);
+  EXPECT_EQ(int(a[1]), 38);
+  EXPECT_EQ(int(a[2]), 51);
+  std::string result;
+  EXPECT_EQ(hits(0), "{} {} {} {}");
+  /* Run the warm-up once more on the drawn widget: nothing that GL keeps has moved. */
+  ASSERT_TRUE(VxlpMakeCurrent(pCanvas->context));
+  struct {
+    GLenum eWhat;
+    GLint iValue;
+  } aState[] = {{GL_BLEND, 0},           {GL_LIGHTING, 0},           {GL_TEXTURE_2D, 0},
+                {GL_DEPTH_WRITEMASK, 1}, {GL_TEXTURE_BINDING_2D, 0}, {GL_ARRAY_BUFFER_BINDING, 0},
+                {GL_VERTEX_ARRAY, 0},    {GL_NORMAL_ARRAY, 0},       {GL_RENDER_MODE, GL_RENDER}};
+  GLint aBefore[9];
+  for (int i = 0; i < 9; i++) glGetIntegerv(aState[i].eWhat, &aBefore[i]);
+  int nGl = VxlResCount(RES_GLOBJECT);
+  /* What the frame buffer holds is what it held before. */
+  int w = Tk_Width(pCanvas->tkwin), h = Tk_Height(pCanvas->tkwin);
+  std::vector<unsigned char> aBack(4 * w * h), aBackAfter(4 * w * h);
+  glClearColor(0.5f, 0.25f, 0.75f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, aBack.data());
+  VxlGeomWarmUp(pCanvas);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, aBackAfter.data());
+  EXPECT_TRUE(aBack == aBackAfter);
+  for (int i = 0; i < 9; i++) {
+    GLint iNow;
+    glGetIntegerv(aState[i].eWhat, &iNow);
+    EXPECT_EQ(iNow, aBefore[i]) << "state " << i;
+  }
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  std::vector<unsigned char> b = picture(0);
+  EXPECT_EQ(a, b);
+}
+
+} /* namespace */
+
+namespace {
+
+/* Buffers are built once and reused by every redraw until one of their items changes. */
+TEST_F(DrawPathsTest, RedrawsReuseTheBuffersUntilAnItemChanges) {
+  run("vxlpWidget; set ids [vxlpTriangles 200 200]; update");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  /* Each step, then a redraw: how many buffers it built. */
+  struct {
+    const char *zStep;
+    int nMin, nMax;
+  } aStep[] = {
+      {"", 0, 0},
+      {".w configure -background red", 0, 0},
+      {".w transform -camera {} {orbitleft 10}", 0, 0},
+      {".w find viewport(0,0,240,180)", 0, 0},
+      {".w itemconfigure [lindex $ids 50] -color green", 2, 3},
+      {".w configure -background blue", 0, 0},
+      {".w transform [lindex $ids 7] {move 0 0.1 0}", 1, 3},
+      {".w create light {0 0 3}", 1, 4},
+      {".w configure -background black", 0, 0},
+  };
+  for (auto &c : aStep) {
+    int nBefore = pCanvas->nRunBuilt;
+    run((std::string(c.zStep) + "; update").c_str());
+    int nBuilt = pCanvas->nRunBuilt - nBefore;
+    EXPECT_GE(nBuilt, c.nMin) << c.zStep;
+    EXPECT_LE(nBuilt, c.nMax) << c.zStep;
+  }
+  /* Items that are hidden keep no buffer alive: once every other item is hidden, the
+   * visible ones, all of one colour now, are one run with one buffer. */
+  run("foreach i $ids { .w itemconfigure $i -color white }; update");
+  int nGl = VxlResCount(RES_GLOBJECT);
+  run("foreach i [lrange $ids 0 99] { .w itemconfigure $i -hidden 1 }; update");
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
+  run("foreach i $ids { .w itemconfigure $i -hidden 0 }; update");
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
+}
+
+} /* namespace */
