@@ -172,7 +172,8 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     pCanvas->drawListValid = 0;
     pItem = pNew;
   }
-  Tcl_SetObjResult(interp, VxlItemCoords(pItem));
+  Tcl_ResetResult(interp);
+  VxlItemCoords(pItem, Tcl_GetObjResult(interp));
   return TCL_OK;
 }
 

@@ -194,27 +194,8 @@ int isOptionWord(Tcl_Obj *pArg) {
   return nLen == 0 || Tcl_GetDouble(nullptr, z, &v) != TCL_OK;
 }
 
-/*
- * VxlGetDouble --
- *   Tcl_GetDoubleFromObj, reading a number whose object already holds a double or an
- *   integer straight from it; anything else (a NaN too, which Tcl refuses with its
- *   message) goes through Tcl, so values and messages are Tcl's.
- */
-int VxlGetDouble(Tcl_Interp *interp, Tcl_Obj *pObj, double *pValue) {
-  static const Tcl_ObjType *const pDoubleType = Tcl_GetObjType("double");
-  static const Tcl_ObjType *const pIntType = Tcl_GetObjType("int");
-  if (pObj->typePtr != nullptr) {
-    if (pObj->typePtr == pDoubleType && !std::isnan(pObj->internalRep.doubleValue)) {
-      *pValue = pObj->internalRep.doubleValue;
-      return TCL_OK;
-    }
-    if (pObj->typePtr == pIntType) {
-      *pValue = static_cast<double>(pObj->internalRep.longValue);
-      return TCL_OK;
-    }
-  }
-  return Tcl_GetDoubleFromObj(interp, pObj, pValue);
-}
+const Tcl_ObjType *vxlDoubleType = nullptr;
+const Tcl_ObjType *vxlIntType = nullptr;
 
 /*
  * VxlGetCoords --
@@ -328,14 +309,17 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
  */
 int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
   assert(nPer == 2 || nPer == 3);
-  for (int k = 0; k < n / nPer; k++) {
-    double aXyz[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < nPer; i++) {
-      if (VxlGetDouble(nullptr, apElem[nPer * k + i], &aXyz[i]) != TCL_OK) return 0;
+  Tcl_Obj *const *apEnd = apElem + n / nPer * nPer;
+  for (; apElem < apEnd; apElem += nPer, aOut++) {
+    double x, y, z = 0.0;
+    if (VxlGetDouble(nullptr, apElem[0], &x) != TCL_OK ||
+        VxlGetDouble(nullptr, apElem[1], &y) != TCL_OK ||
+        (nPer == 3 && VxlGetDouble(nullptr, apElem[2], &z) != TCL_OK)) {
+      return 0;
     }
-    aOut[k].x = static_cast<float>(aXyz[0]);
-    aOut[k].y = static_cast<float>(aXyz[1]);
-    aOut[k].z = static_cast<float>(aXyz[2]);
+    aOut->x = static_cast<float>(x);
+    aOut->y = static_cast<float>(y);
+    aOut->z = static_cast<float>(z);
   }
   return 1;
 }
@@ -376,24 +360,28 @@ void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {
   Tcl_SetStringObj(pObj, pItem->pType->zName, -1);
 }
 
-/* The number object for v: one made earlier for the same float, or a new one. */
-Tcl_Obj *VxlNumberObjs::get(float v) {
-  unsigned int bits;
-  memcpy(&bits, &v, sizeof(bits));
-  for (int i = 0; i < n; i++) {
-    if (aBits[i] == bits) return apObj[i];
-  }
+/* A new number object for v, whose bits are bits, remembered in place of the oldest one. */
+Tcl_Obj *VxlNumberObjs::make(float v, unsigned int bits) {
   Tcl_Obj *pObj = Tcl_NewDoubleObj(v);
   aBits[iNext] = bits;
   apObj[iNext] = pObj;
-  iNext = (iNext + 1) % N_RECENT;
+  iNext = (iNext + 1) & (N_RECENT - 1);
   if (n < N_RECENT) n++;
   return pObj;
 }
 
-/* A new list of the item's coordinates, made in one piece from its elements. */
-Tcl_Obj *VxlItemCoords(VxlItem *pItem) {
-  if (pItem->pType->xCoords != nullptr) return pItem->pType->xCoords(pItem);
+/*
+ * VxlItemCoords --
+ *   Makes pResult, an unshared object (the interpreter's reset result, say, which then
+ *   needs no object of its own), the list of the item's coordinates, made in one piece
+ *   from its elements.
+ */
+void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+  assert(!Tcl_IsShared(pResult));
+  if (pItem->pType->xCoords != nullptr) {
+    pItem->pType->xCoords(pItem, pResult);
+    return;
+  }
   int n = 3 * pItem->nVertex;
   VxlObjArray objs(n);
   Tcl_Obj **apObj = objs.ap;
@@ -403,7 +391,7 @@ Tcl_Obj *VxlItemCoords(VxlItem *pItem) {
     apObj[3 * i + 1] = numbers.get(pItem->aVertex[i].y);
     apObj[3 * i + 2] = numbers.get(pItem->aVertex[i].z);
   }
-  return Tcl_NewListObj(n, apObj);
+  Tcl_SetListObj(pResult, n, apObj);
 }
 
 /* Adds the counts of a drawn 3-D item (hidden ones too): vertices, then the type's own. */

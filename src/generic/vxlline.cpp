@@ -315,7 +315,7 @@ void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 /* The coordinates as one list of x y z numbers per group. */
-Tcl_Obj *lineCoords(VxlItem *pItem) {
+void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int nObj = pLine->nLine + 3 * pItem->nVertex;
   VxlObjArray objs(nObj);
@@ -334,7 +334,7 @@ Tcl_Obj *lineCoords(VxlItem *pItem) {
     apGroup[i] = Tcl_NewListObj(3 * (iEnd - iFirst), apCoord + 3 * iFirst);
     iFirst = iEnd;
   }
-  return Tcl_NewListObj(pLine->nLine, apGroup);
+  Tcl_SetListObj(pResult, pLine->nLine, apGroup);
 }
 
 /*

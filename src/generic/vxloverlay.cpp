@@ -313,7 +313,7 @@ void twoDDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 /* The coordinates as one list of x y pairs per point list. */
-Tcl_Obj *twoDCoords(VxlItem *pItem) {
+void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
   VxlObjArray objs(p->nList + 2 * pItem->nVertex);
   Tcl_Obj **apList = objs.ap;
@@ -328,7 +328,7 @@ Tcl_Obj *twoDCoords(VxlItem *pItem) {
     }
     apList[i] = Tcl_NewListObj(2 * (v - iFirst), apCoord + 2 * iFirst);
   }
-  return Tcl_NewListObj(p->nList, apList);
+  Tcl_SetListObj(pResult, p->nList, apList);
 }
 
 /*

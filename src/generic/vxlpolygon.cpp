@@ -537,7 +537,7 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 /* The coordinates as one list of corners per face, shared vertices repeated. */
-Tcl_Obj *polygonCoords(VxlItem *pItem) {
+void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   VxlObjArray objs(p->nFace + 3 * p->nIdx);
   Tcl_Obj **apFace = objs.ap;
@@ -554,7 +554,7 @@ Tcl_Obj *polygonCoords(VxlItem *pItem) {
     }
     apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
   }
-  return Tcl_NewListObj(p->nFace, apFace);
+  Tcl_SetListObj(pResult, p->nFace, apFace);
 }
 
 /* Whether the n vertices all differ bit for bit, as distinct vertices of a face list do. */

@@ -107,9 +107,9 @@ VxlOverlay *textOverlay(VxlItem *pItem) {
 }
 
 /* The anchor point, x y, as it was given. */
-Tcl_Obj *textCoords(VxlItem *pItem) {
+void textCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_Obj *aXy[2] = {Tcl_NewDoubleObj(pItem->aVertex[0].x), Tcl_NewDoubleObj(pItem->aVertex[0].y)};
-  return Tcl_NewListObj(2, aXy);
+  Tcl_SetListObj(pResult, 2, aXy);
 }
 
 /* The left and bottom edges of a w x h box whose anchor point lies at (x, y). */

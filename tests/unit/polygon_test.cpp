@@ -58,8 +58,9 @@ TEST_F(PolygonTest, EqualVerticesAreSharedBitForBit) {
 TEST_F(PolygonTest, CoordinatesReportEveryCornerOfEveryFace) {
   VxlItem *p = item("{0 0 0 1 0 0 1 1 0 0 1 0} {1 0 0 2 0 0 2 1 0 1 1 0}");
   ASSERT_NE(p, nullptr);
-  Tcl_Obj *pList = VxlItemCoords(p);
+  Tcl_Obj *pList = Tcl_NewObj();
   Tcl_IncrRefCount(pList);
+  VxlItemCoords(p, pList);
   EXPECT_STREQ(Tcl_GetString(pList),
                "{0.0 0.0 0.0 1.0 0.0 0.0 1.0 1.0 0.0 0.0 1.0 0.0} "
                "{1.0 0.0 0.0 2.0 0.0 0.0 2.0 1.0 0.0 1.0 1.0 0.0}");
