@@ -141,10 +141,13 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     Tcl_ResetResult(interp);
     return TCL_OK;
   }
-  if (objc > 3 && VxlItemCoordWords(pItem->pType, objc - 3, objv + 3) != objc - 3) {
+  int nList = 0;
+  Tcl_Obj *const *apList = nullptr;
+  if (objc > 3 &&
+      VxlItemCoordWords(pItem->pType, objc - 3, objv + 3, &nList, &apList) != objc - 3) {
     return coordsUsage(interp, objv);
   }
-  if (objc > 3 && VxlItemSetCoords(pItem, objc - 3, objv + 3)) {
+  if (objc > 3 && VxlItemSetCoords(pItem, nList, apList)) {
     itemRedraw(pCanvas, pItem);
     pCanvas->drawListValid = 0;
   } else if (objc > 3) {
@@ -169,9 +172,8 @@ int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
     pCanvas->drawListValid = 0;
     pItem = pNew;
   }
-  Tcl_Obj *pList = Tcl_NewObj();
-  VxlItemCoords(pItem, pList);
-  Tcl_SetObjResult(interp, pList);
+  Tcl_ResetResult(interp);
+  VxlItemCoords(pItem, Tcl_GetObjResult(interp));
   return TCL_OK;
 }
 

@@ -17,7 +17,9 @@
 
 #include <cassert>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 /* =======================================================================================
  * vxlres.cpp: guarded memory and resource accounting.
@@ -95,6 +97,56 @@ struct VxlObjArray {
     }
   }
 };
+
+/*
+ * The number objects of one coordinates result: equal coordinates (the same float, bit for
+ * bit) share one object, found among the last few distinct ones made. A repeated number
+ * then costs neither making an object nor freeing it with the result.
+ */
+struct VxlNumberObjs {
+  enum { N_RECENT = 8 }; /* a power of two */
+  unsigned int aBits[N_RECENT];
+  Tcl_Obj *apObj[N_RECENT];
+  int n = 0, iNext = 0;
+  /* The number object for v: one made earlier for the same float, or a new one. */
+  Tcl_Obj *get(float v) {
+    unsigned int bits;
+    memcpy(&bits, &v, sizeof(bits));
+    for (int i = 0; i < n; i++) {
+      if (aBits[i] == bits) return apObj[i];
+    }
+    return make(v, bits);
+  }
+  Tcl_Obj *make(float v, unsigned int bits);
+};
+
+/*
+ * The object types whose numbers VxlGetDouble reads straight from the object, looked up
+ * when the package is loaded (null before: every number then goes through Tcl).
+ */
+extern const Tcl_ObjType *vxlDoubleType;
+extern const Tcl_ObjType *vxlIntType;
+
+/*
+ * VxlGetDouble --
+ *   Tcl_GetDoubleFromObj, reading a number whose object already holds a double or an
+ *   integer straight from it; anything else (a NaN too, which Tcl refuses with its
+ *   message) goes through Tcl, so values and messages are Tcl's.
+ */
+inline int VxlGetDouble(Tcl_Interp *interp, Tcl_Obj *pObj, double *pValue) {
+  const Tcl_ObjType *pType = pObj->typePtr;
+  if (pType != nullptr) {
+    if (pType == vxlDoubleType && !std::isnan(pObj->internalRep.doubleValue)) {
+      *pValue = pObj->internalRep.doubleValue;
+      return TCL_OK;
+    }
+    if (pType == vxlIntType) {
+      *pValue = static_cast<double>(pObj->internalRep.longValue);
+      return TCL_OK;
+    }
+  }
+  return Tcl_GetDoubleFromObj(interp, pObj, pValue);
+}
 
 /* =======================================================================================
  * Records shared by every part of the package.
@@ -246,8 +298,8 @@ struct VxlItemType {
   Tk_OptionTable (*xTable)(Tcl_Interp *interp);
   /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
   void (*xStatistics)(VxlItem *pItem, int *aCount);
-  /* Puts the coordinates into the new, empty list; null for a flat x y z list. */
-  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pList);
+  /* Makes the unshared pResult the list of the coordinates; null for a flat x y z list. */
+  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pResult);
   /* Where window point (x, y) lies along the item; null for types that do not answer. */
   double (*xSegment)(VxlItem *pItem, int x, int y);
   int variant; /* tells apart the types that share one record and its code */
@@ -596,14 +648,15 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
  */
 
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
-int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
+                      Tcl_Obj *const **papList);
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
 int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
-int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList);
 void *VxlItemAlloc(VxlWidget *pCanvas, int nByte);
 void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
-void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList);
+void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pResult);
 void VxlItemStatistics(VxlItem *pItem, int *aCount);
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate);
 int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);

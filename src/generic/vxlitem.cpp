@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,9 @@ int isOptionWord(Tcl_Obj *pArg) {
   return nLen == 0 || Tcl_GetDouble(nullptr, z, &v) != TCL_OK;
 }
 
+const Tcl_ObjType *vxlDoubleType = nullptr;
+const Tcl_ObjType *vxlIntType = nullptr;
+
 /*
  * VxlGetCoords --
  *   Splits creation arguments into coordinate arguments and options: after the first, an
@@ -220,7 +224,7 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
       /* A first element that reads as a number is one word, not a list of several: it is
        * not turned into a list, which would throw away the number it holds. */
       double v;
-      if (Tcl_GetDoubleFromObj(nullptr, apElem[0], &v) != TCL_OK &&
+      if (VxlGetDouble(nullptr, apElem[0], &v) != TCL_OK &&
           Tcl_ListObjLength(nullptr, apElem[0], &nInner) == TCL_OK && nInner > 1) {
         *pnList = nElem;
         *papList = apElem;
@@ -236,13 +240,20 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
 /*
  * VxlItemCoordWords --
  *   How many of the arguments an item of the type takes as coordinate arguments: one for a
- *   type made from a single list, else as many as VxlGetCoords takes (at least one).
+ *   type made from a single list, else as many as VxlGetCoords takes (at least one). The
+ *   coordinate lists in them go to *pnList and *papList (none for an empty first list).
  */
-int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[]) {
-  if (objc < 1 || pType->xCreate != nullptr) return objc < 1 ? 0 : 1;
-  int nList;
-  Tcl_Obj *const *apList;
-  int nTaken = VxlGetCoords(objc, objv, &nList, &apList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
+                      Tcl_Obj *const **papList) {
+  *pnList = 0;
+  *papList = nullptr;
+  if (objc < 1) return 0;
+  if (pType->xCreate != nullptr) {
+    *pnList = 1;
+    *papList = objv;
+    return 1;
+  }
+  int nTaken = VxlGetCoords(objc, objv, pnList, papList);
   return nTaken < 1 ? 1 : nTaken;
 }
 
@@ -283,7 +294,7 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
   for (int k = 0; k < n / 3; k++) {
     double aXyz[3];
     for (int i = 0; i < 3; i++) {
-      if (Tcl_GetDoubleFromObj(interp, apElem[3 * k + i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
+      if (VxlGetDouble(interp, apElem[3 * k + i], &aXyz[i]) != TCL_OK) return TCL_ERROR;
     }
     VxlVertex *pV = &pItem->aVertex[iFirst + k];
     pV->x = static_cast<float>(aXyz[0]);
@@ -301,40 +312,37 @@ int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem)
  */
 int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut) {
   assert(nPer == 2 || nPer == 3);
-  for (int k = 0; k < n / nPer; k++) {
-    double aXyz[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < nPer; i++) {
-      if (Tcl_GetDoubleFromObj(nullptr, apElem[nPer * k + i], &aXyz[i]) != TCL_OK) return 0;
+  Tcl_Obj *const *apEnd = apElem + n / nPer * nPer;
+  for (; apElem < apEnd; apElem += nPer, aOut++) {
+    double x, y, z = 0.0;
+    if (VxlGetDouble(nullptr, apElem[0], &x) != TCL_OK ||
+        VxlGetDouble(nullptr, apElem[1], &y) != TCL_OK ||
+        (nPer == 3 && VxlGetDouble(nullptr, apElem[2], &z) != TCL_OK)) {
+      return 0;
     }
-    aOut[k].x = static_cast<float>(aXyz[0]);
-    aOut[k].y = static_cast<float>(aXyz[1]);
-    aOut[k].z = static_cast<float>(aXyz[2]);
+    aOut->x = static_cast<float>(x);
+    aOut->y = static_cast<float>(y);
+    aOut->z = static_cast<float>(z);
   }
   return 1;
 }
 
 /*
  * VxlItemSetCoords --
- *   Gives the item the coordinates of the coords subcommand's coordinate arguments in
- *   place, when they keep its structure (its type decides: the same vertex groups and
- *   sharing, nothing to rebuild from outside), and leaves it as a replacement made from
- *   them would stand: the caches over its vertices stale and the item the newest carrier
- *   of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no message,
- *   when a replacement must be made (also for any argument a replacement would refuse or
+ *   Gives the item the coordinate lists of the coords subcommand's arguments (as
+ *   VxlItemCoordWords splits them, all arguments taken) in place, when they keep its structure (its
+ * type decides: the same vertex groups and sharing, nothing to rebuild from outside), and leaves it
+ * as a replacement made from them would stand: the caches over its vertices stale and the item the
+ * newest carrier of each of its tags. Returns 1 when it did; 0, changing nothing and leaving no
+ * message, when a replacement must be made (also for any argument a replacement would refuse or
  *   treat otherwise, so that errors come from one place).
  */
-int VxlItemSetCoords(VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
+int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList) {
   const VxlItemType *pType = pItem->pType;
-  if ((vxlReferencePaths & REFERENCE_COORDS) || pType->xSetCoords == nullptr || objc < 1) {
+  if ((vxlReferencePaths & REFERENCE_COORDS) || pType->xSetCoords == nullptr || nList < 1) {
     return 0;
   }
-  int nList = 1;
-  Tcl_Obj *const *apList = objv;
-  if (pType->xMultiCreate != nullptr) {
-    if (VxlGetCoords(objc, objv, &nList, &apList) != objc || nList < 1) return 0;
-  } else if (objc != 1) {
-    return 0;
-  }
+  assert(pType->xMultiCreate != nullptr || nList == 1);
   VxlVertex aLocal[16];
   VxlAllocGuard block(nullptr);
   VxlVertex *aNew = aLocal;
@@ -355,21 +363,38 @@ void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj) {
   Tcl_SetStringObj(pObj, pItem->pType->zName, -1);
 }
 
-/* Puts the item's coordinates into the (new, empty) list. */
-void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pList) {
+/* A new number object for v, whose bits are bits, remembered in place of the oldest one. */
+Tcl_Obj *VxlNumberObjs::make(float v, unsigned int bits) {
+  Tcl_Obj *pObj = Tcl_NewDoubleObj(v);
+  aBits[iNext] = bits;
+  apObj[iNext] = pObj;
+  iNext = (iNext + 1) & (N_RECENT - 1);
+  if (n < N_RECENT) n++;
+  return pObj;
+}
+
+/*
+ * VxlItemCoords --
+ *   Makes pResult, an unshared object (the interpreter's reset result, say, which then
+ *   needs no object of its own), the list of the item's coordinates, made in one piece
+ *   from its elements.
+ */
+void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pResult) {
+  assert(!Tcl_IsShared(pResult));
   if (pItem->pType->xCoords != nullptr) {
-    pItem->pType->xCoords(pItem, pList);
+    pItem->pType->xCoords(pItem, pResult);
     return;
   }
   int n = 3 * pItem->nVertex;
   VxlObjArray objs(n);
   Tcl_Obj **apObj = objs.ap;
+  VxlNumberObjs numbers;
   for (int i = 0; i < pItem->nVertex; i++) {
-    apObj[3 * i] = Tcl_NewDoubleObj(pItem->aVertex[i].x);
-    apObj[3 * i + 1] = Tcl_NewDoubleObj(pItem->aVertex[i].y);
-    apObj[3 * i + 2] = Tcl_NewDoubleObj(pItem->aVertex[i].z);
+    apObj[3 * i] = numbers.get(pItem->aVertex[i].x);
+    apObj[3 * i + 1] = numbers.get(pItem->aVertex[i].y);
+    apObj[3 * i + 2] = numbers.get(pItem->aVertex[i].z);
   }
-  Tcl_ListObjReplace(nullptr, pList, 0, 0, n, apObj);
+  Tcl_SetListObj(pResult, n, apObj);
 }
 
 /* Adds the counts of a drawn 3-D item (hidden ones too): vertices, then the type's own. */

@@ -325,13 +325,14 @@ void lineCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_Obj **apGroup = objs.ap;
   Tcl_Obj **apCoord = apGroup + pLine->nLine;
   int iFirst = 0;
+  VxlNumberObjs numbers;
   for (int i = 0; i < pLine->nLine; i++) {
     int iEnd = pLine->aFinalVertex[i];
     Tcl_Obj **ap = apCoord + 3 * iFirst;
     for (int k = iFirst; k < iEnd; k++) {
-      *ap++ = Tcl_NewDoubleObj(pItem->aVertex[k].x);
-      *ap++ = Tcl_NewDoubleObj(pItem->aVertex[k].y);
-      *ap++ = Tcl_NewDoubleObj(pItem->aVertex[k].z);
+      *ap++ = numbers.get(pItem->aVertex[k].x);
+      *ap++ = numbers.get(pItem->aVertex[k].y);
+      *ap++ = numbers.get(pItem->aVertex[k].z);
     }
     apGroup[i] = Tcl_NewListObj(3 * (iEnd - iFirst), apCoord + 3 * iFirst);
     iFirst = iEnd;

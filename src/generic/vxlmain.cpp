@@ -385,6 +385,8 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
 extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
   if (Tcl_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
   if (Tk_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
+  vxlDoubleType = Tcl_GetObjType("double");
+  vxlIntType = Tcl_GetObjType("int");
   if (Tcl_PkgProvideEx(interp, "Voxlane", VXL_VERSION, nullptr) != TCL_OK) return TCL_ERROR;
   Tcl_CreateObjCommand(interp, "voxlane", newWidget, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::transform", VxlTransformCommand, nullptr, nullptr);

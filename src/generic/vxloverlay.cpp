@@ -322,11 +322,12 @@ void twoDCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_Obj **apList = objs.ap;
   Tcl_Obj **apCoord = apList + p->nList;
   int v = 0;
+  VxlNumberObjs numbers;
   for (int i = 0; i < p->nList; i++) {
     int iFirst = v;
     for (int k = 0; k < p->aCount[i]; k++, v++) {
-      apCoord[2 * v] = Tcl_NewDoubleObj(pItem->aVertex[v].x);
-      apCoord[2 * v + 1] = Tcl_NewDoubleObj(pItem->aVertex[v].y);
+      apCoord[2 * v] = numbers.get(pItem->aVertex[v].x);
+      apCoord[2 * v + 1] = numbers.get(pItem->aVertex[v].y);
     }
     apList[i] = Tcl_NewListObj(2 * (v - iFirst), apCoord + 2 * iFirst);
   }

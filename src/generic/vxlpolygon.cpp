@@ -550,17 +550,18 @@ void polygonCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_Obj **apFace = objs.ap;
   Tcl_Obj **apCoord = apFace + p->nFace;
   int r = 0;
+  VxlNumberObjs numbers;
   for (int f = 0; f < p->nFace; f++) {
     int iFirst = r;
     for (; r < p->aFinalVertex[f]; r++) {
       const VxlVertex &q = pItem->aVertex[p->aIdx[r]];
-      apCoord[3 * r] = Tcl_NewDoubleObj(q.x);
-      apCoord[3 * r + 1] = Tcl_NewDoubleObj(q.y);
-      apCoord[3 * r + 2] = Tcl_NewDoubleObj(q.z);
+      apCoord[3 * r] = numbers.get(q.x);
+      apCoord[3 * r + 1] = numbers.get(q.y);
+      apCoord[3 * r + 2] = numbers.get(q.z);
     }
     apFace[f] = Tcl_NewListObj(3 * (r - iFirst), apCoord + 3 * iFirst);
   }
-  Tcl_ListObjReplace(nullptr, pResult, 0, 0, p->nFace, apFace);
+  Tcl_SetListObj(pResult, p->nFace, apFace);
 }
 
 /* Whether the n vertices all differ bit for bit, as distinct vertices of a face list do. */

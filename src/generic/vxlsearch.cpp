@@ -641,6 +641,10 @@ void searchTag(VxlWidget *pCanvas, SearchRun &run) {
     apItem[nMatch++] = p->pItem;
   }
   for (int i = 0; i < nMatch; i++) {
+    /* The carriers lie apart in memory; the record a few calls ahead is fetched now, so
+     * that its cache miss overlaps the calls before it (a prefetch never faults, even for
+     * a record a callback has released). */
+    if (i + 4 < nMatch) __builtin_prefetch(apItem[i + 4]);
     if (run.callBack(apItem[i])) return;
   }
 }

@@ -210,9 +210,16 @@ VxlTag *VxlTagChain(VxlWidget *pCanvas, const char *zName) {
   return pEntry != nullptr ? static_cast<VxlTag *>(Tcl_GetHashValue(pEntry)) : nullptr;
 }
 
-/* Checks the web's invariants around one link a search walks. */
+/*
+ * Checks the invariants a walk along a tag's chain relies on at one link: the next link
+ * points back and belongs to the same tag. It reads only the link and the next one, which
+ * the walk reads anyway; the links around (the item's other tags, the table entry) are
+ * checked where they change, so a long walk pulls no further lines into the cache.
+ */
 void VxlCheckTag(VxlWidget *pCanvas, VxlTag *pTag) {
-  checkTag(pCanvas, pTag);
+  assert(pTag->pNextItem == nullptr || pTag->pNextItem->pPrevItem == pTag);
+  assert(pTag->pNextItem == nullptr || pTag->pNextItem->pEntry == pTag->pEntry);
+  (void)pCanvas;
 }
 /*
  * VxlTagsToFront --

@@ -102,9 +102,9 @@ VxlOverlay *textOverlay(VxlItem *pItem) {
 }
 
 /* The anchor point, x y, as it was given. */
-void textCoords(VxlItem *pItem, Tcl_Obj *pList) {
+void textCoords(VxlItem *pItem, Tcl_Obj *pResult) {
   Tcl_Obj *aXy[2] = {Tcl_NewDoubleObj(pItem->aVertex[0].x), Tcl_NewDoubleObj(pItem->aVertex[0].y)};
-  Tcl_ListObjReplace(nullptr, pList, 0, 0, 2, aXy);
+  Tcl_SetListObj(pResult, 2, aXy);
 }
 
 /*
