@@ -222,18 +222,15 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
 
 /*
  * VxlCullInvalidate --
- *   The draw list has just been rebuilt: the spheres are stale, and the array gets room
- *   for the list's 3-D items. The room is made whenever the list is, searched or not, so
- *   the resources a widget holds do not depend on whether culling ran.
+ *   The draw list of nItem items has just been rebuilt: the spheres are stale, and the
+ *   array gets room for all of them (its 3-D items are fewer or as many; counting them
+ *   would read every item once more). The room is made whenever the list is, searched or
+ *   not, so the resources a widget holds do not depend on whether culling ran.
  */
-void VxlCullInvalidate(VxlWidget *pCanvas) {
+void VxlCullInvalidate(VxlWidget *pCanvas, int nItem) {
   pCanvas->isSphereValid = 0;
-  int n = 0;
-  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
-    if (isDrawn3d(p)) n++;
-  }
-  if (n > pCanvas->nSphereAlloc || pCanvas->aSphere == nullptr) {
-    int nAlloc = n + n / 4 + 16;
+  if (nItem > pCanvas->nSphereAlloc || pCanvas->aSphere == nullptr) {
+    int nAlloc = nItem + nItem / 4 + 16;
     pCanvas->aSphere = static_cast<VxlCullSphere *>(
         VxlRealloc(pCanvas->aSphere, nAlloc * static_cast<int>(sizeof(VxlCullSphere))));
     pCanvas->nSphereAlloc = nAlloc;

@@ -115,6 +115,7 @@ void drawItems3d(VxlWidget *pCanvas) {
     /* The whole list is made before anything draws: a run of the geometry buffers looks
      * ahead along it. */
     VxlItem **ppTail = &pCanvas->pDrawList;
+    int nItem = 0;
     Tcl_HashSearch search;
     for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
          pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
@@ -122,11 +123,12 @@ void drawItems3d(VxlWidget *pCanvas) {
       if (pItem->hidden) continue;
       *ppTail = pItem;
       ppTail = &pItem->pNextDraw;
+      nItem++;
     }
     *ppTail = nullptr;
     pCanvas->drawListValid = 1;
     pCanvas->nDrawList++;
-    VxlCullInvalidate(pCanvas);
+    VxlCullInvalidate(pCanvas, nItem);
   }
   if (pCanvas->isPicking && VxlCullDrawItems(pCanvas)) return;
   for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = pCanvas->pDrawNext) {

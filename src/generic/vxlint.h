@@ -689,7 +689,7 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
 enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
 extern int vxlReferencePaths;
 int VxlCullDrawItems(VxlWidget *pCanvas);
-void VxlCullInvalidate(VxlWidget *pCanvas);
+void VxlCullInvalidate(VxlWidget *pCanvas, int nItem);
 void VxlCullFree(VxlWidget *pCanvas);
 
 /* =======================================================================================
