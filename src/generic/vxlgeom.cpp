@@ -31,6 +31,7 @@ struct VxlGeomRun {
   int nLive;
   int isLit;      /* vertices carry normals */
   int isTextured; /* and texture coordinates */
+  int isColored;  /* and RGBA colours, last */
   GLenum ePrimitive;
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the scene pass that last drew the run */
@@ -81,6 +82,11 @@ int isRunnable(VxlItem *pItem, const VxlGeomClass *pClass) {
   return pItem->pType->xDraw != nullptr && !pItem->hidden && pClass->xBuffered(pItem);
 }
 
+/* Floats of one vertex in a run's buffer: position, normal, texture coordinates, colour. */
+int runFloats(const VxlGeomRun *pRun) {
+  return 3 + (pRun->isLit ? 3 : 0) + (pRun->isTextured ? 2 : 0) + (pRun->isColored ? 4 : 0);
+}
+
 /*
  * runIsCurrent --
  *   Whether the run can be drawn as it is, starting at pItem: made in the widget's
@@ -126,13 +132,13 @@ inline void prefetchItem(const VxlItem *pItem) {
 VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
   int isLit = isLitNow(pCanvas, pClass);
-  int isTextured = pClass->xTextured != nullptr && pClass->xTextured(pItem);
-  int nFloat = 3 + (isLit ? 3 : 0) + (isTextured ? 2 : 0);
   VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
   memset(pRun, 0, sizeof(VxlGeomRun));
   pRun->pContext = pCanvas->context;
   pRun->isLit = isLit;
-  pRun->isTextured = isTextured;
+  pRun->isTextured = pClass->xTextured != nullptr && pClass->xTextured(pItem);
+  pRun->isColored = pClass->xColored != nullptr && pClass->xColored(pItem);
+  int nFloat = runFloats(pRun);
   pRun->ePrimitive = pClass->ePrimitive;
   pRun->isAlpha = pCanvas->options.enablealpha;
   pRun->iFrame = -1;
@@ -181,8 +187,9 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
 /* Draws nVertex vertices of the run's buffer from iFirst on, as the run's primitives. */
 void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
   if (nVertex <= 0) return;
-  int nFloat = 3 + (pRun->isLit ? 3 : 0);
-  int nStride = (nFloat + (pRun->isTextured ? 2 : 0)) * static_cast<int>(sizeof(float));
+  int nStride = runFloats(pRun) * static_cast<int>(sizeof(float));
+  int iTexCoord = 3 + (pRun->isLit ? 3 : 0);
+  int iColor = iTexCoord + (pRun->isTextured ? 2 : 0);
   glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, nStride, nullptr);
@@ -192,9 +199,15 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
   }
   if (pRun->isTextured) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
+    glTexCoordPointer(2, GL_FLOAT, nStride,
+                      reinterpret_cast<const void *>(iTexCoord * sizeof(float)));
+  }
+  if (pRun->isColored) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, nStride, reinterpret_cast<const void *>(iColor * sizeof(float)));
   }
   glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+  if (pRun->isColored) glDisableClientState(GL_COLOR_ARRAY);
   if (pRun->isTextured) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   if (pRun->isLit) glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
