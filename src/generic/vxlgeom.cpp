@@ -285,8 +285,10 @@ namespace {
 
 /* Draws the three vertices of a buffer as the primitive given, with the layout a run of
  * the same kind has: lit with a light of the kind given (positional or at the horizon),
- * textured (with a texture already bound) or neither. */
-void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 0) {
+ * textured (with a texture already bound) or neither, with colours (the material, lit) or
+ * without. */
+void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 0,
+                   int isColored = 0) {
   if (isAlpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -294,7 +296,8 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 
     glDisable(GL_BLEND);
   }
   int nFloat = 3 + (eLight > 0 ? 3 : 0);
-  int nStride = (nFloat + (isTextured ? 2 : 0)) * static_cast<int>(sizeof(float));
+  int iColor = nFloat + (isTextured ? 2 : 0);
+  int nStride = (iColor + (isColored ? 4 : 0)) * static_cast<int>(sizeof(float));
   if (eLight > 0) {
     glEnable(GL_LIGHTING);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -312,10 +315,17 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
   }
+  if (isColored) {
+    if (eLight > 0) VxlColorMaterialBegin();
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, nStride, reinterpret_cast<const void *>(iColor * sizeof(float)));
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, nStride, nullptr);
   glDrawArrays(ePrimitive, 0, 3);
   glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  VxlColorMaterialEnd();
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
@@ -327,6 +337,7 @@ void warmScene() {
   for (int eLight = 0; eLight < 3; eLight++) {
     warmPrimitive(GL_TRIANGLES, eLight, 0);
     warmPrimitive(GL_TRIANGLES, eLight, 0, 1);
+    warmPrimitive(GL_TRIANGLES, eLight, 0, 0, 1);
   }
   warmPrimitive(GL_TRIANGLES, 0, 1);
   for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
@@ -335,6 +346,8 @@ void warmScene() {
     warmPrimitive(GL_LINES, 0, 0);
     warmPrimitive(GL_POINTS, 0, 0);
   }
+  warmPrimitive(GL_LINES, 0, 0, 0, 1);
+  warmPrimitive(GL_POINTS, 0, 0, 0, 1);
 }
 
 } /* namespace */
@@ -342,10 +355,10 @@ void warmScene() {
 /*
  * VxlGeomWarmUp --
  *   Has the renderer compile the drawing paths that a redraw and a pick use most (faces
- *   from buffers, unlit, lit by either kind of light, blended or not; lines and points; a
- *   selection render;
- *   the overlay's quads and labels) while the context is new, so that the first redraw
- *   and the first pick do not pay for it. Every primitive has no area or lies outside the
+ *   from buffers, unlit, lit by either kind of light, blended or not, with per-vertex
+ *   colours or without; lines and points; a selection render; the overlay's quads and
+ *   labels) while the context is new, so that the first redraw and the first pick do not
+ *   pay for it. Every primitive has no area or lies outside the
  *   view: nothing is drawn and nothing is hit. The GL state is left as it was.
  */
 void VxlGeomWarmUp(VxlWidget *pCanvas) {
@@ -354,9 +367,9 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   glEnable(GL_DEPTH_TEST);
   glShadeModel(GL_SMOOTH);
-  /* Every number 2: with any layout, three equal corners beyond the right and top edges
-   * of the view. */
-  float aData[24];
+  /* Every number 2: with any layout (at most 12 floats a vertex), three equal corners
+   * beyond the right and top edges of the view. */
+  float aData[36];
   for (float &x : aData) x = 2.0f;
   GLuint buffer, texture;
   glGenBuffers(1, &buffer);
