@@ -6,9 +6,10 @@
  *   first redraw after any of its items changed, or after the draw list around it changed,
  *   and is reused by every redraw until then. Faces go in as the triangles of a fan around
  *   their first corner, which is how the renderer decomposes a GL_POLYGON, so the pixels
- *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face. Selection renders
- *   draw each item's range of the buffer under its own name, so picks see the same
- *   triangles. Also here: the warm-up draw that has the renderer compile its drawing
+ *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face; each vertex carries
+ *   the normal, texture coordinates and colour that the item gives it there. Selection
+ *   renders draw each item's range of the buffer under its own name, so picks see the
+ *   same triangles. Also here: the warm-up draw that has the renderer compile its drawing
  *   paths when a context is made.
  */
 #include "vxlint.h"
