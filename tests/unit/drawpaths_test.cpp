@@ -536,8 +536,12 @@ TEST_F(DrawPathsTest, RedrawsReuseTheBuffersUntilAnItemChanges) {
 namespace {
 
 /* Items with per-vertex colours draw from buffers of their own, kept until one of them
- * changes; translucent colours and round dots draw the reference way and build none. */
+ * changes; translucent colours and round dots draw the reference way and build none.
+ * The buffers and every block go with the widget. */
 TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
+  run("catch {destroy .w}; update");
+  int aStart[RES_COUNT];
+  for (int i = 0; i < RES_COUNT; i++) aStart[i] = VxlResCount(i);
   run("vxlpWidget; .w create polygon [vxlpGrid 12] -colors {red green blue} -tags grid;"
       " .w create polygon [vxlpGrid 4] -color red -tags plain;"
       " .w create line {-1 -1 0 1 1 0} -colors {red blue} -tags l;"
@@ -573,6 +577,8 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
     EXPECT_EQ(pCanvas->nRunBuilt - nBefore, c.nBuilt) << c.zStep;
   }
   expectSame("coloured items after the steps");
+  run("destroy .w; update");
+  for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
 }
 
 } /* namespace */
