@@ -359,8 +359,8 @@ void warmScene() {
  *   from buffers, unlit, lit by either kind of light, blended or not, with per-vertex
  *   colours or without; lines and points; a selection render; the overlay's quads and
  *   labels) while the context is new, so that the first redraw and the first pick do not
- *   pay for it. Every primitive has no area or lies outside the
- *   view: nothing is drawn and nothing is hit. The GL state is left as it was.
+ *   pay for it. Every primitive has no area or lies outside the view: nothing is drawn
+ *   and nothing is hit. The GL state is left as it was.
  */
 void VxlGeomWarmUp(VxlWidget *pCanvas) {
   if (!VxlpMakeCurrent(pCanvas->context)) return;

@@ -286,14 +286,31 @@ void pointlineStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass lineGeom = {
-    GL_LINES,      0,        pointlineLink,  isSameLine,        isBufferedLine, lineCount, nullptr,
-    isColoredLine, lineEmit, pointlineState, pointlineStateEnd,
+    GL_LINES,          /* ePrimitive */
+    0,                 /* isLightable */
+    pointlineLink,     /* xLink */
+    isSameLine,        /* xSameState */
+    isBufferedLine,    /* xBuffered */
+    lineCount,         /* xCount */
+    nullptr,           /* xTextured */
+    isColoredLine,     /* xColored */
+    lineEmit,          /* xEmit */
+    pointlineState,    /* xState */
+    pointlineStateEnd, /* xStateEnd */
 };
 
 const VxlGeomClass pointGeom = {
-    GL_POINTS,         0,       pointlineLink, isSameLine, isBufferedLine,
-    pointCount,        nullptr, isColoredLine, pointEmit,  pointlineState,
-    pointlineStateEnd,
+    GL_POINTS,         /* ePrimitive */
+    0,                 /* isLightable */
+    pointlineLink,     /* xLink */
+    isSameLine,        /* xSameState */
+    isBufferedLine,    /* xBuffered */
+    pointCount,        /* xCount */
+    nullptr,           /* xTextured */
+    isColoredLine,     /* xColored */
+    pointEmit,         /* xEmit */
+    pointlineState,    /* xState */
+    pointlineStateEnd, /* xStateEnd */
 };
 
 const VxlGeomClass *pointlineGeom(VxlItem *pItem) {

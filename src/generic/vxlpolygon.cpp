@@ -451,9 +451,8 @@ int polygonCount(VxlItem *pItem) {
  * polygonEmit --
  *   Each face as the fan of triangles around its first corner, with the normals (when lit),
  *   texture coordinates (when textured) and colours (with -colors) that drawPrimitive gives
- *   the same corners. Each
- *   triangle lists its corners as the renderer does when it splits a GL_POLYGON, the first
- *   corner last: interpolation follows that order to the last bit.
+ *   the same corners. Each triangle lists its corners as the renderer does when it splits
+ *   a GL_POLYGON, the first corner last: interpolation follows that order to the last bit.
  */
 void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
@@ -505,12 +504,17 @@ void polygonStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass polygonGeom = {
-    GL_TRIANGLES,    1,
-    polygonLink,     isSameState,
-    isBuffered,      polygonCount,
-    polygonTextured, polygonColored,
-    polygonEmit,     polygonState,
-    polygonStateEnd,
+    GL_TRIANGLES,    /* ePrimitive */
+    1,               /* isLightable */
+    polygonLink,     /* xLink */
+    isSameState,     /* xSameState */
+    isBuffered,      /* xBuffered */
+    polygonCount,    /* xCount */
+    polygonTextured, /* xTextured */
+    polygonColored,  /* xColored */
+    polygonEmit,     /* xEmit */
+    polygonState,    /* xState */
+    polygonStateEnd, /* xStateEnd */
 };
 
 /*
