@@ -6,9 +6,10 @@
  *   first redraw after any of its items changed, or after the draw list around it changed,
  *   and is reused by every redraw until then. Faces go in as the triangles of a fan around
  *   their first corner, which is how the renderer decomposes a GL_POLYGON, so the pixels
- *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face. Selection renders
- *   draw each item's range of the buffer under its own name, so picks see the same
- *   triangles. Also here: the warm-up draw that has the renderer compile its drawing
+ *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face; each vertex carries
+ *   the normal, texture coordinates and colour that the item gives it there. Selection
+ *   renders draw each item's range of the buffer under its own name, so picks see the
+ *   same triangles. Also here: the warm-up draw that has the renderer compile its drawing
  *   paths when a context is made.
  */
 #include "vxlint.h"
@@ -31,6 +32,7 @@ struct VxlGeomRun {
   int nLive;
   int isLit;      /* vertices carry normals */
   int isTextured; /* and texture coordinates */
+  int isColored;  /* and RGBA colours, last */
   GLenum ePrimitive;
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the scene pass that last drew the run */
@@ -81,6 +83,11 @@ int isRunnable(VxlItem *pItem, const VxlGeomClass *pClass) {
   return pItem->pType->xDraw != nullptr && !pItem->hidden && pClass->xBuffered(pItem);
 }
 
+/* Floats of one vertex in a run's buffer: position, normal, texture coordinates, colour. */
+int runFloats(const VxlGeomRun *pRun) {
+  return 3 + (pRun->isLit ? 3 : 0) + (pRun->isTextured ? 2 : 0) + (pRun->isColored ? 4 : 0);
+}
+
 /*
  * runIsCurrent --
  *   Whether the run can be drawn as it is, starting at pItem: made in the widget's
@@ -126,13 +133,13 @@ inline void prefetchItem(const VxlItem *pItem) {
 VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
   int isLit = isLitNow(pCanvas, pClass);
-  int isTextured = pClass->xTextured != nullptr && pClass->xTextured(pItem);
-  int nFloat = 3 + (isLit ? 3 : 0) + (isTextured ? 2 : 0);
   VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
   memset(pRun, 0, sizeof(VxlGeomRun));
   pRun->pContext = pCanvas->context;
   pRun->isLit = isLit;
-  pRun->isTextured = isTextured;
+  pRun->isTextured = pClass->xTextured != nullptr && pClass->xTextured(pItem);
+  pRun->isColored = pClass->xColored != nullptr && pClass->xColored(pItem);
+  int nFloat = runFloats(pRun);
   pRun->ePrimitive = pClass->ePrimitive;
   pRun->isAlpha = pCanvas->options.enablealpha;
   pRun->iFrame = -1;
@@ -181,8 +188,9 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
 /* Draws nVertex vertices of the run's buffer from iFirst on, as the run's primitives. */
 void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
   if (nVertex <= 0) return;
-  int nFloat = 3 + (pRun->isLit ? 3 : 0);
-  int nStride = (nFloat + (pRun->isTextured ? 2 : 0)) * static_cast<int>(sizeof(float));
+  int nStride = runFloats(pRun) * static_cast<int>(sizeof(float));
+  int iTexCoord = 3 + (pRun->isLit ? 3 : 0);
+  int iColor = iTexCoord + (pRun->isTextured ? 2 : 0);
   glBindBuffer(GL_ARRAY_BUFFER, pRun->buffer);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, nStride, nullptr);
@@ -192,9 +200,15 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
   }
   if (pRun->isTextured) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
+    glTexCoordPointer(2, GL_FLOAT, nStride,
+                      reinterpret_cast<const void *>(iTexCoord * sizeof(float)));
+  }
+  if (pRun->isColored) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, nStride, reinterpret_cast<const void *>(iColor * sizeof(float)));
   }
   glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+  if (pRun->isColored) glDisableClientState(GL_COLOR_ARRAY);
   if (pRun->isTextured) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   if (pRun->isLit) glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -272,8 +286,10 @@ namespace {
 
 /* Draws the three vertices of a buffer as the primitive given, with the layout a run of
  * the same kind has: lit with a light of the kind given (positional or at the horizon),
- * textured (with a texture already bound) or neither. */
-void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 0) {
+ * textured (with a texture already bound) or neither, with colours (the material, lit) or
+ * without. */
+void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 0,
+                   int isColored = 0) {
   if (isAlpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -281,7 +297,8 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 
     glDisable(GL_BLEND);
   }
   int nFloat = 3 + (eLight > 0 ? 3 : 0);
-  int nStride = (nFloat + (isTextured ? 2 : 0)) * static_cast<int>(sizeof(float));
+  int iColor = nFloat + (isTextured ? 2 : 0);
+  int nStride = (iColor + (isColored ? 4 : 0)) * static_cast<int>(sizeof(float));
   if (eLight > 0) {
     glEnable(GL_LIGHTING);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -299,10 +316,17 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
   }
+  if (isColored) {
+    if (eLight > 0) VxlColorMaterialBegin();
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, nStride, reinterpret_cast<const void *>(iColor * sizeof(float)));
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, nStride, nullptr);
   glDrawArrays(ePrimitive, 0, 3);
   glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  VxlColorMaterialEnd();
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
@@ -314,6 +338,7 @@ void warmScene() {
   for (int eLight = 0; eLight < 3; eLight++) {
     warmPrimitive(GL_TRIANGLES, eLight, 0);
     warmPrimitive(GL_TRIANGLES, eLight, 0, 1);
+    warmPrimitive(GL_TRIANGLES, eLight, 0, 0, 1);
   }
   warmPrimitive(GL_TRIANGLES, 0, 1);
   for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
@@ -322,6 +347,8 @@ void warmScene() {
     warmPrimitive(GL_LINES, 0, 0);
     warmPrimitive(GL_POINTS, 0, 0);
   }
+  warmPrimitive(GL_LINES, 0, 0, 0, 1);
+  warmPrimitive(GL_POINTS, 0, 0, 0, 1);
 }
 
 } /* namespace */
@@ -329,11 +356,11 @@ void warmScene() {
 /*
  * VxlGeomWarmUp --
  *   Has the renderer compile the drawing paths that a redraw and a pick use most (faces
- *   from buffers, unlit, lit by either kind of light, blended or not; lines and points; a
- *   selection render;
- *   the overlay's quads and labels) while the context is new, so that the first redraw
- *   and the first pick do not pay for it. Every primitive has no area or lies outside the
- *   view: nothing is drawn and nothing is hit. The GL state is left as it was.
+ *   from buffers, unlit, lit by either kind of light, blended or not, with per-vertex
+ *   colours or without; lines and points; a selection render; the overlay's quads and
+ *   labels) while the context is new, so that the first redraw and the first pick do not
+ *   pay for it. Every primitive has no area or lies outside the view: nothing is drawn
+ *   and nothing is hit. The GL state is left as it was.
  */
 void VxlGeomWarmUp(VxlWidget *pCanvas) {
   if (!VxlpMakeCurrent(pCanvas->context)) return;
@@ -341,9 +368,9 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   glEnable(GL_DEPTH_TEST);
   glShadeModel(GL_SMOOTH);
-  /* Every number 2: with any layout, three equal corners beyond the right and top edges
-   * of the view. */
-  float aData[24];
+  /* Every number 2: with any layout (at most 12 floats a vertex), three equal corners
+   * beyond the right and top edges of the view. */
+  float aData[36];
   for (float &x : aData) x = 2.0f;
   GLuint buffer, texture;
   glGenBuffers(1, &buffer);

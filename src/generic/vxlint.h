@@ -719,8 +719,9 @@ struct VxlGeomClass {
   int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
   int (*xCount)(VxlItem *pItem);    /* vertices of its primitives */
   int (*xTextured)(VxlItem *pItem); /* its vertices carry texture coordinates (may be null) */
-  /* Writes the primitives' positions, each followed by its normal when isLit and its
-   * texture coordinates when textured. */
+  int (*xColored)(VxlItem *pItem);  /* its vertices carry RGBA colours (may be null) */
+  /* Writes the primitives' positions, each followed by its normal when isLit, its
+   * texture coordinates when textured and its four colour floats when coloured. */
   void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
   void (*xState)(VxlItem *pItem);
   void (*xStateEnd)(VxlItem *pItem);

@@ -206,19 +206,35 @@ VxlGeomLink *pointlineLink(VxlItem *pItem) {
   return &reinterpret_cast<VxlLineItem *>(pItem)->link;
 }
 
-/* Opaque items in one colour, with square points, draw from the buffers; per-vertex
- * colours and round dots keep the drawing of their own. */
+/* Opaque items, in one colour or with per-vertex colours, with square points, draw from
+ * the buffers; round dots keep the drawing of their own. */
 int isBufferedLine(VxlItem *pItem) {
   const VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
-  return pLine->color.alpha == 1.0f && pLine->colors == nullptr &&
-         (pItem->pType->variant != 1 || !pLine->round);
+  return !isTranslucent(pLine) && (pItem->pType->variant != 1 || !pLine->round);
 }
 
-/* The same colour and width draw under the same state. */
+int isColoredLine(VxlItem *pItem) {
+  return reinterpret_cast<VxlLineItem *>(pItem)->colors != nullptr;
+}
+
+/* The same width, and the same colour or per-vertex colours in both (they travel in the
+ * buffer). */
 int isSameLine(VxlItem *pA, VxlItem *pB) {
   VxlLineItem *a = reinterpret_cast<VxlLineItem *>(pA);
   VxlLineItem *b = reinterpret_cast<VxlLineItem *>(pB);
-  return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0 && a->width == b->width;
+  if ((a->colors == nullptr) != (b->colors == nullptr) || a->width != b->width) return 0;
+  return a->colors != nullptr || memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
+}
+
+/* Writes vertex k of the item, followed by its colour when it has per-vertex colours. */
+inline float *emitVertex(const VxlLineItem *pLine, int k, float *aOut) {
+  const VxlVertex &v = pLine->common.aVertex[k];
+  *aOut++ = v.x;
+  *aOut++ = v.y;
+  *aOut++ = v.z;
+  if (pLine->colors == nullptr) return aOut;
+  memcpy(aOut, VxlColorsAt(pLine->colors, k), 4 * sizeof(float));
+  return aOut + 4;
 }
 
 /* Two vertices for each segment of every group. */
@@ -226,18 +242,15 @@ int lineCount(VxlItem *pItem) {
   return 2 * (pItem->nVertex - reinterpret_cast<VxlLineItem *>(pItem)->nLine);
 }
 
-/* Each polyline as its separate segments, which the renderer draws as it draws a strip's. */
+/* Each polyline as its separate segments, which the renderer draws as it draws a strip's,
+ * each end in its vertex's colour when the item has per-vertex colours. */
 void lineEmit(VxlItem *pItem, int, float *aOut) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int iFirst = 0;
   for (int i = 0; i < pLine->nLine; i++) {
     for (int k = iFirst; k + 1 < pLine->aFinalVertex[i]; k++) {
-      for (int c = k; c <= k + 1; c++) {
-        const VxlVertex &v = pItem->aVertex[c];
-        *aOut++ = v.x;
-        *aOut++ = v.y;
-        *aOut++ = v.z;
-      }
+      aOut = emitVertex(pLine, k, aOut);
+      aOut = emitVertex(pLine, k + 1, aOut);
     }
     iFirst = pLine->aFinalVertex[i];
   }
@@ -248,14 +261,19 @@ int pointCount(VxlItem *pItem) {
 }
 
 void pointEmit(VxlItem *pItem, int, float *aOut) {
-  memcpy(aOut, pItem->aVertex, pItem->nVertex * sizeof(VxlVertex));
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  if (pLine->colors == nullptr) {
+    memcpy(aOut, pItem->aVertex, pItem->nVertex * sizeof(VxlVertex));
+    return;
+  }
+  for (int k = 0; k < pItem->nVertex; k++) aOut = emitVertex(pLine, k, aOut);
 }
 
-/* Unlit, in the item's colour, at its width. */
+/* Unlit, in the item's colour (unless its vertices carry theirs), at its width. */
 void pointlineState(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
-  glColor4fv(&pLine->color.red);
+  if (pLine->colors == nullptr) glColor4fv(&pLine->color.red);
   if (pItem->pType->variant == 1) {
     glPointSize(static_cast<float>(pLine->width));
   } else {
@@ -268,13 +286,31 @@ void pointlineStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass lineGeom = {
-    GL_LINES,  0,       pointlineLink, isSameLine,     isBufferedLine,
-    lineCount, nullptr, lineEmit,      pointlineState, pointlineStateEnd,
+    GL_LINES,          /* ePrimitive */
+    0,                 /* isLightable */
+    pointlineLink,     /* xLink */
+    isSameLine,        /* xSameState */
+    isBufferedLine,    /* xBuffered */
+    lineCount,         /* xCount */
+    nullptr,           /* xTextured */
+    isColoredLine,     /* xColored */
+    lineEmit,          /* xEmit */
+    pointlineState,    /* xState */
+    pointlineStateEnd, /* xStateEnd */
 };
 
 const VxlGeomClass pointGeom = {
-    GL_POINTS,  0,       pointlineLink, isSameLine,     isBufferedLine,
-    pointCount, nullptr, pointEmit,     pointlineState, pointlineStateEnd,
+    GL_POINTS,         /* ePrimitive */
+    0,                 /* isLightable */
+    pointlineLink,     /* xLink */
+    isSameLine,        /* xSameState */
+    isBufferedLine,    /* xBuffered */
+    pointCount,        /* xCount */
+    nullptr,           /* xTextured */
+    isColoredLine,     /* xColored */
+    pointEmit,         /* xEmit */
+    pointlineState,    /* xState */
+    pointlineStateEnd, /* xStateEnd */
 };
 
 const VxlGeomClass *pointlineGeom(VxlItem *pItem) {

@@ -403,7 +403,8 @@ int isFaceCulled(const VxlPolygonItem *p, int f, const unsigned char *aCode) {
 }
 
 /* ---------------------------------------------------------------------------------------
- * The polygon's side of the geometry buffers: solid, opaque faces.
+ * The polygon's side of the geometry buffers: solid, opaque faces, with per-corner colours
+ * or without.
  */
 
 VxlGeomLink *polygonLink(VxlItem *pItem) {
@@ -412,22 +413,30 @@ VxlGeomLink *polygonLink(VxlItem *pItem) {
 
 int isBuffered(VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  return p->style == POLYGON_SOLID && !isTranslucent(p) && p->colors == nullptr;
+  return p->style == POLYGON_SOLID && !isTranslucent(p);
 }
 
 int polygonTextured(VxlItem *pItem) {
   return reinterpret_cast<VxlPolygonItem *>(pItem)->teximage != nullptr;
 }
 
-/* Same colour unlit; the same material lit (a face's normals travel in the buffer); the
- * same texture object, or none. */
+int polygonColored(VxlItem *pItem) {
+  return reinterpret_cast<VxlPolygonItem *>(pItem)->colors != nullptr;
+}
+
+/* The same texture object, or none, and per-corner colours in both or in neither (the
+ * colours travel in the buffer). Uncoloured: the same colour unlit, the same material lit
+ * (a face's normals travel in the buffer). Coloured: nothing more unlit, where the colours
+ * replace -color; lit, where they are the ambient and diffuse material, the same specular
+ * material and shininess. */
 int isSameState(VxlItem *pA, VxlItem *pB) {
   VxlPolygonItem *a = reinterpret_cast<VxlPolygonItem *>(pA);
   VxlPolygonItem *b = reinterpret_cast<VxlPolygonItem *>(pB);
-  if (a->teximage != b->teximage) return 0;
-  if (!isLit(a)) return memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
-  return memcmp(&a->ambient.red, &b->ambient.red, 4 * sizeof(float)) == 0 &&
-         memcmp(&a->diffuse.red, &b->diffuse.red, 4 * sizeof(float)) == 0 &&
+  if (a->teximage != b->teximage || (a->colors == nullptr) != (b->colors == nullptr)) return 0;
+  int isColored = a->colors != nullptr;
+  if (!isLit(a)) return isColored || memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
+  return (isColored || (memcmp(&a->ambient.red, &b->ambient.red, 4 * sizeof(float)) == 0 &&
+                        memcmp(&a->diffuse.red, &b->diffuse.red, 4 * sizeof(float)) == 0)) &&
          memcmp(&a->specular.red, &b->specular.red, 4 * sizeof(float)) == 0 &&
          a->shininess == b->shininess;
 }
@@ -440,10 +449,10 @@ int polygonCount(VxlItem *pItem) {
 
 /*
  * polygonEmit --
- *   Each face as the fan of triangles around its first corner, with the normals (when lit)
- *   and texture coordinates (when textured) that drawPrimitive gives the same corners. Each
- *   triangle lists its corners as the renderer does when it splits a GL_POLYGON, the first
- *   corner last: interpolation follows that order to the last bit.
+ *   Each face as the fan of triangles around its first corner, with the normals (when lit),
+ *   texture coordinates (when textured) and colours (with -colors) that drawPrimitive gives
+ *   the same corners. Each triangle lists its corners as the renderer does when it splits
+ *   a GL_POLYGON, the first corner last: interpolation follows that order to the last bit.
  */
 void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
@@ -477,6 +486,10 @@ void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
           *aOut++ = st[0];
           *aOut++ = st[1];
         }
+        if (p->colors != nullptr) {
+          memcpy(aOut, VxlColorsAt(p->colors, c), 4 * sizeof(float));
+          aOut += 4;
+        }
       }
     }
   }
@@ -491,8 +504,17 @@ void polygonStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass polygonGeom = {
-    GL_TRIANGLES,    1,           polygonLink,  isSameState,     isBuffered, polygonCount,
-    polygonTextured, polygonEmit, polygonState, polygonStateEnd,
+    GL_TRIANGLES,    /* ePrimitive */
+    1,               /* isLightable */
+    polygonLink,     /* xLink */
+    isSameState,     /* xSameState */
+    isBuffered,      /* xBuffered */
+    polygonCount,    /* xCount */
+    polygonTextured, /* xTextured */
+    polygonColored,  /* xColored */
+    polygonEmit,     /* xEmit */
+    polygonState,    /* xState */
+    polygonStateEnd, /* xStateEnd */
 };
 
 /*

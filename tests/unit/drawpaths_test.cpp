@@ -212,6 +212,54 @@ const SceneCase aSceneCase[] = {
      " -color yellow -width 2; .w create point {0.5 0.5 0 -0.5 0.3 0 0.1 0.1 0.1}"
      " -width 3 -color red; vxlpTriangles 30 30",
      nullptr},
+    {"per-corner colours unlit, fewer colours than corners",
+     "vxlpWidget; .w create polygon [vxlpGrid 12] -colors {red {0 1 0} #0000ff}"
+     " -color orange; .w create polygon {-1 -1 0.2 1 -1 0.2 0 1 0.2} -colors {yellow cyan}",
+     nullptr},
+    {"per-corner colours lit flat, one light",
+     "vxlpWidget; .w create polygon [vxlpGrid 12] -colors {red green blue white};"
+     " .w create light {1 1 3}",
+     nullptr},
+    {"per-corner colours lit smooth, several lights, specular and textured",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 8"
+     " -height 8; vxlpTex put {{white yellow} {cyan white}} -to 0 0 8 8;"
+     " .w create polygon [vxlpGrid 10] -smooth 1 -specular {1 1 1 1} -shininess 20"
+     " -colors {{1 0.2 0.2} {0.2 1 0.2} {0.2 0.2 1} orange magenta};"
+     " .w create polygon [vxlpGrid 3 -0.4 -0.4 0.8] -teximage vxlpTex -colors {red blue}"
+     " -smooth 1; .w create light {2 0 2} -diffuse {1 0.5 0.5 1};"
+     " .w create light {-2 0 2} -horizon 1; .w create light {0 2 1} -diffuse {0.5 0.5 1 1}",
+     nullptr},
+    {"lines and points with per-vertex colours, square and round",
+     "vxlpWidget; vxlpTriangles 40 20; .w create line {-1 -1 0 1 1 0 1 -1 0.3}"
+     " {0 -1 0 0 1 0.5 -1 0.5 0} -colors {red yellow blue} -width 2;"
+     " .w create line {-1 0.8 0 1 0.8 0} -colors {cyan magenta} -width 2 -tags l2;"
+     " .w create point {0.5 0.5 0 -0.5 0.3 0 0.1 0.1 0.1 -0.7 -0.6 0} -width 4"
+     " -colors {green white}; .w create point {0.6 -0.4 0 -0.6 0.6 0} -width 6"
+     " -colors {red blue} -round 1 -tags dots; .w create light {0 0 3}",
+     ".w itemconfigure l2 -colors {}; .w itemconfigure dots -colors {white red}"},
+    {"coloured items in runs beside uncoloured ones of the same colour",
+     "vxlpWidget; set ids [vxlpTriangles 120 1000]; foreach i [lrange $ids 20 59] {"
+     " .w itemconfigure $i -colors red }; foreach i [lrange $ids 80 99] {"
+     " .w itemconfigure $i -colors {red red green} }; .w itemconfigure [lindex $ids 70]"
+     " -colors {red}; .w create line {-1 -1 0 1 1 0} -color red -width 3;"
+     " .w create line {-1 1 0 1 -1 0} -colors red -width 3;"
+     " .w create line {0 -1 0 0 1 0} -color red -width 3",
+     nullptr},
+    {"per-corner colours changed by itemconfigure between redraws",
+     "vxlpWidget; set ids [vxlpTriangles 200 200 -colors {red green blue}]",
+     ".w itemconfigure [lindex $ids 30] -colors {yellow}; .w itemconfigure [lindex $ids 31]"
+     " -colors {}; .w itemconfigure [lindex $ids 150] -colors {white black red green};"
+     " .w create light {0 1 3}"},
+    {"coords of coloured items between redraws",
+     "vxlpWidget; set ids [vxlpTriangles 200 200 -colors {red green blue} -smooth 1];"
+     " .w create light {0 0 4}; .w create line {-1 -1 0 1 1 0} -colors {red blue} -tags l",
+     ".w coords [lindex $ids 20] {-0.5 -0.5 0.5 0.5 -0.5 0.5 0 0.6 0};"
+     " .w coords l {-1 1 0 1 -1 0.5}"},
+    {"translucent per-corner colours, then opaque once alpha is off",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [vxlpGrid 6]"
+     " -colors {red {0 1 0 0.5}}; .w create polygon [vxlpGrid 6 -0.5 -0.5 1.2]"
+     " -colors {blue yellow}; vxlpTriangles 60 10 -colors {{1 1 1 0.4}}",
+     ".w configure -enablealpha 0"},
     {"labels of several fonts, anchors and colours",
      "vxlpWidget; vxlpTriangles 100 50; set k 0; foreach font {Helvetica {Courier 14 bold}"
      " {Times 9 italic}} { foreach anchor {n ne e se s sw w nw center} {"
@@ -481,6 +529,56 @@ TEST_F(DrawPathsTest, RedrawsReuseTheBuffersUntilAnItemChanges) {
   EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
   run("foreach i $ids { .w itemconfigure $i -hidden 0 }; update");
   EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl);
+}
+
+} /* namespace */
+
+namespace {
+
+/* Items with per-vertex colours draw from buffers of their own, kept until one of them
+ * changes; translucent colours and round dots draw the reference way and build none.
+ * The buffers and every block go with the widget. */
+TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
+  run("catch {destroy .w}; update");
+  int aStart[RES_COUNT];
+  for (int i = 0; i < RES_COUNT; i++) aStart[i] = VxlResCount(i);
+  run("vxlpWidget; .w create polygon [vxlpGrid 12] -colors {red green blue} -tags grid;"
+      " .w create polygon [vxlpGrid 4] -color red -tags plain;"
+      " .w create line {-1 -1 0 1 1 0} -colors {red blue} -tags l;"
+      " .w create point {0 0 0 0.5 0.5 0} -colors {red blue} -width 3 -tags p;"
+      " .w create point {0.2 0 0 0.5 0.2 0} -colors {red blue} -width 5 -round 1 -tags dots");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  /* Each step, then a redraw: how many buffers it built. */
+  struct {
+    const char *zStep;
+    int nBuilt;
+  } aStep[] = {
+      {"", 4},
+      {".w configure -background black", 0},
+      {".w transform -camera {} {orbitleft 10}", 0},
+      {".w itemconfigure grid -colors {yellow}", 1},
+      {".w itemconfigure grid -colors {}", 1},
+      {".w itemconfigure grid -colors {cyan {0 0 1}}", 1},
+      {".w coords l {-1 1 0 1 -1 0}", 1},
+      {".w itemconfigure p -colors {green}", 1},
+      {".w itemconfigure dots -colors {green white}", 0},
+      {".w create light {0 0 3}", 2},
+      {".w configure -background blue", 0},
+      /* Blending on rebuilds every run; the translucent grid builds none. */
+      {".w configure -enablealpha 1; .w itemconfigure grid -colors {{1 0 0 0.5}}", 3},
+      {".w itemconfigure l -colors {{1 0 0 0.5} blue}", 0},
+      {".w configure -background red", 0},
+  };
+  for (auto &c : aStep) {
+    int nBefore = pCanvas->nRunBuilt;
+    run((std::string(c.zStep) + "; update").c_str());
+    EXPECT_EQ(pCanvas->nRunBuilt - nBefore, c.nBuilt) << c.zStep;
+  }
+  expectSame("coloured items after the steps");
+  run("destroy .w; update");
+  for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
 }
 
 } /* namespace */
