@@ -13,3 +13,17 @@ proc perCall {script} {
     }
     return $best
 }
+
+# The value of the environment variable NAME, or DEFAULT when it is not set.
+proc benchSetting {name default} {
+    global env
+    return [expr {[info exists env($name)] ? $env($name) : $default}]
+}
+
+# Resident memory of this process in bytes.
+proc rss {} {
+    set f [open /proc/self/statm]
+    set pages [lindex [read $f] 1]
+    close $f
+    return [expr {$pages * 4096}]
+}

@@ -5,16 +5,9 @@
 #   TCLLIBPATH=build/lib scripts/with-display.sh tclsh bench/items_bench.tcl
 package require Tk
 wm withdraw .
+source [file join [file dirname [info script]] benchlib.tcl]
 
-set N [expr {[info exists env(VXL_BENCH_N)] ? $env(VXL_BENCH_N) : 20000}]
-
-# Resident memory of this process in bytes.
-proc rss {} {
-    set f [open /proc/self/statm]
-    set pages [lindex [read $f] 1]
-    close $f
-    return [expr {$pages * 4096}]
-}
+set N [benchSetting VXL_BENCH_N 20000]
 
 # The creation loops, one a widget, written out so that they are compiled once with the
 # procedure (a loop body taken from a variable would be compiled again on every turn, which
@@ -68,7 +61,7 @@ if {[lindex $argv 0] eq "-child"} {
 # runs of a round see much the same load on a shared machine).
 array set r {canvas {} voxlane {}}
 set script [info script]
-set rounds [expr {[info exists env(VXL_BENCH_ROUNDS)] ? $env(VXL_BENCH_ROUNDS) : 5}]
+set rounds [benchSetting VXL_BENCH_ROUNDS 5]
 set perRound {}
 for {set round 0} {$round < $rounds} {incr round} {
     foreach kind {canvas voxlane} {

@@ -9,17 +9,9 @@ package require Tk
 wm withdraw .
 source [file join [file dirname [info script]] benchlib.tcl]
 
-set N [expr {[info exists env(VXL_BENCH_N)] ? $env(VXL_BENCH_N) : 20000}]
+set N [benchSetting VXL_BENCH_N 20000]
 # The triangles' legs in pixels (VXL_BENCH_LEG, 3 by default; they overlap beyond 4).
-set LEG [expr {[info exists env(VXL_BENCH_LEG)] ? $env(VXL_BENCH_LEG) : 3}]
-
-# Resident memory of this process in bytes.
-proc rss {} {
-    set f [open /proc/self/statm]
-    set pages [lindex [read $f] 1]
-    close $f
-    return [expr {$pages * 4096}]
-}
+set LEG [benchSetting VXL_BENCH_LEG 3]
 
 proc measure {kind} {
     global N LEG

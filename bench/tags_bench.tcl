@@ -7,8 +7,9 @@
 package require Tk
 package require Voxlane
 wm withdraw .
+source [file join [file dirname [info script]] benchlib.tcl]
 
-set N [expr {[info exists env(VXL_BENCH_N)] ? $env(VXL_BENCH_N) : 80000}]
+set N [benchSetting VXL_BENCH_N 80000]
 set names {}
 for {set i 0} {$i < $N} {incr i} { lappend names t$i }
 
