@@ -123,16 +123,25 @@ proc placeLabels {} {
     }
 }
 
-# Serves the pending redraw now and shows how long it took.
+# Draws the scene now (a redraw a camera move left pending, or a full one) and shows how
+# long the frame took.
 proc timedRedraw {} {
     global frameText
+    .view configure -background [.view cget -background]
     set us [lindex [time {update idletasks}] 0]
     .view itemconfigure $frameText -text [format "frame: %.1f ms" [expr {$us / 1000.0}]]
 }
 
 # The labels follow the camera and the window's size.
-bind .view <<CameraChanged>> {placeLabels; timedRedraw}
+bind .view <<CameraChanged>> placeLabels
 bind .view <Configure> {+placeLabels}
+# The frame time is taken after the navigation bindings have moved the camera: from a bind
+# tag that comes after theirs, so that the redraw timed is the one the move asked for.
+bindtags .view [linsert [bindtags .view] [expr {[lsearch [bindtags .view] Voxlane] + 1}] \
+    ViewerFrameTime]
+foreach event {<B1-Motion> <Shift-B1-Motion> <B2-Motion> <Button-4> <Button-5> <MouseWheel>} {
+    bind ViewerFrameTime $event timedRedraw
+}
 
 # What the pick at a window point found: the item, the part hit and the world point.
 proc describe {x y} {

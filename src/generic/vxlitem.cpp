@@ -165,14 +165,26 @@ const VxlItemType *objectToItemType(int iIndex) {
   }
 }
 
-/* The overlay list's invariants; a violation is an internal fault. */
-void assertOverlayList(VxlWidget *pCanvas) {
-  for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
-    assert(p->pNext == nullptr || p->pNext->pPrev == p);
-    assert((p->pPrev == nullptr) == (p == pCanvas->pOverlay));
-    assert(p->pPrev == nullptr || p->pPrev->pNext == p);
-    assert(p->pItem->pType->xOverlay != nullptr);
+/* The overlay list's invariants around one node; a violation is an internal fault. */
+void assertOverlayNode(const VxlWidget *pCanvas, const VxlOverlay *p) {
+  assert(p->pNext == nullptr || p->pNext->pPrev == p);
+  assert((p->pPrev == nullptr) == (p == pCanvas->pOverlay));
+  assert(p->pPrev == nullptr || p->pPrev->pNext == p);
+  assert(p->pItem->pType->xOverlay != nullptr);
+  (void)pCanvas;
+  (void)p;
+}
+
+/* The invariants of every node of the overlay list, in debug builds only: the walk costs
+ * as much as the list is long, and it runs at every overlay item's creation and deletion. */
+void assertOverlayList(const VxlWidget *pCanvas) {
+#ifdef VXL_DEBUG_CHECKS
+  for (const VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
+    assertOverlayNode(pCanvas, p);
   }
+#else
+  (void)pCanvas;
+#endif
 }
 
 } /* namespace */
@@ -658,6 +670,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       if (pCanvas->pOverlay != nullptr) pCanvas->pOverlay->pPrev = pOverlay;
       pCanvas->pOverlay = pOverlay;
     }
+    assertOverlayNode(pCanvas, pOverlay);
     assertOverlayList(pCanvas);
   }
   return pItem;
@@ -677,6 +690,7 @@ void VxlItemDelete(VxlItem *pItem) {
   if (pItem->pType->xOverlay != nullptr) {
     VxlOverlay *pNode = pItem->pType->xOverlay(pItem);
     if (pNode->pItem == pItem) {
+      assertOverlayNode(pCanvas, pNode);
       assertOverlayList(pCanvas);
       if (pNode->pPrev != nullptr) pNode->pPrev->pNext = pNode->pNext;
       if (pNode->pNext != nullptr) pNode->pNext->pPrev = pNode->pPrev;
