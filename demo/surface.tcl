@@ -108,6 +108,9 @@ foreach v {-1.5 -1.0 -0.5 0.0 0.5 1.0 1.5} {
         -font {Helvetica 9} -color {0.85 0.85 0.85} -occlude 1 -tags ticks
     .view create line [list -$r $base $v [expr {-$r - 0.08}] $base $v] -color {0.8 0.8 0.8} \
         -tags axes
+    # The y axis's last tick lies at the corner where the x axis starts, and its value
+    # would crowd the x axis's first: the corner shows the x value only.
+    if {$v == $r} continue
     .view create label [list [expr {-$r - 0.1}] $base $v] -text $v -anchor e -offset {-2 0} \
         -font {Helvetica 9} -color {0.85 0.85 0.85} -occlude 1 -tags ticks
 }
