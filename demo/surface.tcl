@@ -65,35 +65,21 @@ proc colourAt {t} {
 set n 40
 set faces {}
 set colours {}
-array set bands {}
 for {set i 0} {$i < $n} {incr i} {
     for {set j 0} {$j < $n} {incr j} {
         set face {}
-        set sum 0.0
         foreach {di dj} {0 0 0 1 1 1 1 0} {
             set x [expr {-$range + 2.0 * $range * ($i + $di) / $n}]
             set y [expr {-$range + 2.0 * $range * ($j + $dj) / $n}]
             set h [f $x $y]
             lappend face $x $h $y
             lappend colours [colourAt [expr {($h - $fMin) / ($fMax - $fMin)}]]
-            set sum [expr {$sum + $h}]
         }
         lappend faces $face
-        # Where corner colours are not offered, each face takes its band's colour.
-        lappend bands([expr {int(12 * (($sum / 4 - $fMin) / ($fMax - $fMin)))}]) $face
     }
 }
-set material {-smooth 1 -specular {0.3 0.3 0.3 1} -shininess 30}
-if {[catch {.view create polygon {*}$faces -colors $colours {*}$material -tags surface}]} {
-    set hasColors 0
-    foreach band [array names bands] {
-        set c [colourAt [expr {($band + 0.5) / 12.0}]]
-        .view create polygon {*}$bands($band) -color $c -diffuse [concat $c 1] \
-            -ambient [concat [lmap v $c {expr {$v * 0.4}}] 1] {*}$material -tags surface
-    }
-} else {
-    set hasColors 1
-}
+.view create polygon {*}$faces -colors $colours -smooth 1 -specular {0.3 0.3 0.3 1} \
+    -shininess 30 -tags surface
 
 # Axes along the surface's back edges, with tick values as labels at the ticks.
 set base [expr {$fMin - 0.05}]
@@ -141,16 +127,10 @@ set help [.view create text {12 588} -anchor sw -color {0.8 0.8 0.8} -font {Helv
     -tags hud -layer 2]
 
 proc updateHelp {} {
-    global help hasColors
-    if {[catch {.view cget -projection} p]} {
-        set view "o: no orthographic view in this build"
-    } else {
-        set view "o: $p view"
-    }
-    set samples [expr {[catch {.view cget -multisample} m] ? 0 : $m}]
-    set lines "$view   p: save a PNG   samples per pixel: $samples"
-    if {!$hasColors} { append lines "\n(colour bands: corner colours are not offered)" }
-    .view itemconfigure $help -text $lines
+    global help
+    set view "o: [.view cget -projection] view"
+    set samples "samples per pixel: [.view cget -multisample]"
+    .view itemconfigure $help -text "$view   p: save a PNG   $samples"
 }
 
 # The surface point under window point (x, y) as {x y f}, or "" where the surface is not
@@ -181,18 +161,15 @@ proc hover {wx wy} {
 bind .view <Motion> {hover %x %y}
 
 proc toggleProjection {} {
-    if {[catch {.view cget -projection} p]} return
+    set p [.view cget -projection]
     .view configure -projection [expr {$p eq "perspective" ? "orthographic" : "perspective"}]
     updateHelp
 }
 
-# Saves the view as a PNG file of w x h pixels (the window's size where the package cannot
-# render at another) and returns the file name.
+# Saves the view as a PNG file of w x h pixels and returns the file name.
 proc savePicture {file {w 1600} {h 1200}} {
     set photo [image create photo]
-    if {[catch {::voxlane::snapshot .view $photo -width $w -height $h}]} {
-        ::voxlane::snapshot .view $photo
-    }
+    ::voxlane::snapshot .view $photo -width $w -height $h
     $photo write $file -format png
     image delete $photo
     return $file
