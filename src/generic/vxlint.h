@@ -762,8 +762,14 @@ int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float
 int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);
 
 /* =======================================================================================
- * The item types: each type's file exports its accessor.
+ * The item types: each type's file exports its accessor, and vxlregistry.cpp lists them
+ * under the names create accepts.
  */
+
+/* vxlregistry.cpp */
+int VxlItemTypeFromObj(Tcl_Interp *interp, Tcl_Obj *pName, const VxlItemType **ppType);
+int VxlItemTypeCount();
+const char *VxlItemTypeName(int i, const VxlItemType **ppType);
 
 /* vxlpolygon.cpp */
 const VxlItemType *VxlPolygon();

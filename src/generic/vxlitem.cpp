@@ -134,37 +134,6 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem) {
 
 namespace {
 
-/* The names the create subcommand accepts, in the order its error message lists them;
- * "text" is a second name of the 2dtext type. */
-const char *const ItemTypeNames[] = {"polygon", "light", "2dline",    "2dtext", "text",
-                                     "line",    "point", "2dpolygon", "label",  nullptr};
-
-/* The type for a position in ItemTypeNames. */
-const VxlItemType *objectToItemType(int iIndex) {
-  switch (iIndex) {
-    case 0:
-      return VxlPolygon();
-    case 1:
-      return VxlLight();
-    case 2:
-      return Vxl2dLine();
-    case 3:
-    case 4:
-      return VxlText();
-    case 5:
-      return VxlLine();
-    case 6:
-      return VxlPoint();
-    case 7:
-      return Vxl2dPolygon();
-    case 8:
-      return VxlLabel();
-    default:
-      assert(!"type index in range");
-      return nullptr;
-  }
-}
-
 /* The overlay list's invariants around one node; a violation is an internal fault. */
 void assertOverlayNode(const VxlWidget *pCanvas, const VxlOverlay *p) {
   assert(p->pNext == nullptr || p->pNext->pPrev == p);
@@ -571,12 +540,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
     pType = pTemplate->pType;
     iCoords = 0;
   } else {
-    int iIndex;
-    if (Tcl_GetIndexFromObjStruct(interp, apObj[0], ItemTypeNames, sizeof(char *), "type", 0,
-                                  &iIndex) != TCL_OK) {
-      return nullptr;
-    }
-    pType = objectToItemType(iIndex);
+    if (VxlItemTypeFromObj(interp, apObj[0], &pType) != TCL_OK) return nullptr;
     iCoords = 1;
   }
   assert((pType->xCreate == nullptr) != (pType->xMultiCreate == nullptr));
