@@ -658,8 +658,8 @@ void polygonDelete(VxlItem *pItem) {
 /*
  * polygonPick --
  *   The face nearest the eye under the pick point: a solid face where the pick ray meets
- *   it or within -closeenough pixels of its outline, an outlined face within half a pixel
- *   plus -closeenough of its edges. Each vertex is projected once and given the sides of
+ *   it or, when the ray meets none, within -closeenough pixels of its outline; an outlined
+ *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and given the sides of
  *   the reach around the pick point that it lies beyond; a face whose corners all lie
  *   beyond one and the same side (and in front of the eye) is passed over.
  */
@@ -692,7 +692,10 @@ int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
     aSide[v] = static_cast<unsigned char>((wx < x - reach) | (wx > x + reach) << 1 |
                                           (wy < y - reach) << 2 | (wy > y + reach) << 3);
   }
-  int isHit = 0;
+  /* A face that the ray meets wins over faces that only come within reach of the point:
+   * on a dense mesh the point lies within reach of several neighbours, one of which may
+   * be nearer the eye at its edge than the face under the point is at the point. */
+  int isHit = 0, isExact = 0;
   int r = 0;
   for (int f = 0; f < p->nFace; r = p->aFinalVertex[f], f++) {
     const int *aIdx = &p->aIdx[r];
@@ -702,15 +705,15 @@ int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
     if (common != 0) continue;
     double aPoint[3], depth;
     if (isSolid && VxlPickFace(pEnv, pItem->aVertex, aIdx, n, aPoint, &depth)) {
-      if (!isHit || depth < pHit->depth) {
-        isHit = 1;
+      if (!isExact || depth < pHit->depth) {
+        isHit = isExact = 1;
         pHit->iPart = f;
         pHit->depth = depth;
         memcpy(pHit->aPoint, aPoint, sizeof(aPoint));
       }
       continue;
     }
-    if (!(reach > 0.0)) continue;
+    if (isExact || !(reach > 0.0)) continue;
     for (int k = 0; k < n; k++) {
       int a = aIdx[k], b = aIdx[(k + 1) % n];
       double s;
