@@ -445,38 +445,38 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
 }
 
 /* ---------------------------------------------------------------------------------------
- * The subcommand table: names in the order of the table of procedures.
+ * The subcommand table: each name with its procedure, in the order the error message
+ * lists them.
  */
 
-const char *const SubCommands[] = {
-    "addtag", "boundingsphere", "bbox",    "bind",       "cget",      "configure", "coords",
-    "create", "delete",         "dtag",    "find",       "gettags",   "itemcget",  "itemconfigure",
-    "pick",   "projection",     "segment", "statistics", "transform", "type",      nullptr};
-
-Tcl_ObjCmdProc *const aFuncs[] = {
-    widgetCommandAddtag,        /* addtag */
-    VxlWidgetBoundingsphere,    /* boundingsphere */
-    VxlWidgetBbox,              /* bbox */
-    VxlWidgetBind,              /* bind */
-    VxlWidgetCget,              /* cget */
-    VxlWidgetConfigure,         /* configure */
-    widgetCommandCoords,        /* coords */
-    widgetCommandCreate,        /* create */
-    widgetCommandDelete,        /* delete */
-    widgetCommandDtag,          /* dtag */
-    VxlWidgetFind,              /* find */
-    widgetCommandGettags,       /* gettags */
-    widgetCommandItemcget,      /* itemcget */
-    widgetCommandItemconfigure, /* itemconfigure */
-    VxlWidgetPick,              /* pick */
-    VxlWidgetProjection,        /* projection */
-    VxlWidgetSegment,           /* segment */
-    VxlWidgetStatistics,        /* statistics */
-    widgetCommandTransform,     /* transform */
-    widgetCommandType,          /* type */
+struct Subcommand {
+  const char *zName;
+  Tcl_ObjCmdProc *xProc;
 };
-static_assert(sizeof(aFuncs) / sizeof(aFuncs[0]) + 1 == sizeof(SubCommands) / sizeof(char *),
-              "every subcommand has an implementation");
+
+const Subcommand aSubcommand[] = {
+    {"addtag", widgetCommandAddtag},
+    {"boundingsphere", VxlWidgetBoundingsphere},
+    {"bbox", VxlWidgetBbox},
+    {"bind", VxlWidgetBind},
+    {"cget", VxlWidgetCget},
+    {"configure", VxlWidgetConfigure},
+    {"coords", widgetCommandCoords},
+    {"create", widgetCommandCreate},
+    {"delete", widgetCommandDelete},
+    {"dtag", widgetCommandDtag},
+    {"find", VxlWidgetFind},
+    {"gettags", widgetCommandGettags},
+    {"itemcget", widgetCommandItemcget},
+    {"itemconfigure", widgetCommandItemconfigure},
+    {"pick", VxlWidgetPick},
+    {"projection", VxlWidgetProjection},
+    {"segment", VxlWidgetSegment},
+    {"statistics", VxlWidgetStatistics},
+    {"transform", widgetCommandTransform},
+    {"type", widgetCommandType},
+    {nullptr, nullptr},
+};
 
 } /* namespace */
 
@@ -490,9 +490,9 @@ int VxlWidgetCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Ob
     return TCL_ERROR;
   }
   int iIndex;
-  if (Tcl_GetIndexFromObjStruct(interp, objv[1], SubCommands, sizeof(char *), "option", 0,
+  if (Tcl_GetIndexFromObjStruct(interp, objv[1], aSubcommand, sizeof(Subcommand), "option", 0,
                                 &iIndex) != TCL_OK) {
     return TCL_ERROR;
   }
-  return aFuncs[iIndex](clientData, interp, objc, objv);
+  return aSubcommand[iIndex].xProc(clientData, interp, objc, objv);
 }
