@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxldraw.h"
+#include "vxlplat.h"
+#include "vxlref.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 namespace benchgl {
 

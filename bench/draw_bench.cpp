@@ -23,7 +23,11 @@
 #include <vector>
 
 #include "benchgl.h"
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxldraw.h"
+#include "vxlplat.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
  *   framebuffer: reading the multisampled buffer directly is not resolved by every driver
  *   (Mesa's software driver returns one sample a pixel).
  */
-#include "vxlint.h"
+#include "vxlantialias.h"
+#include "vxlwidget.h"
 
 /* The framebuffer calls of OpenGL 3.0 are declared by glext.h and exported by libOpenGL. */
 #define GL_GLEXT_PROTOTYPES 1

@@ -8,7 +8,10 @@
  *   the atlas starts over (larger while the labels in it fill more than half of it), and
  *   every label takes a new place at its next draw.
  */
-#include "vxlint.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxltext.h"
+#include "vxlwidget.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -17,7 +17,13 @@
  *   A binding may destroy the widget: the record here then outlives the widget until the
  *   event that ran the binding has been handled, and nothing touches the widget after that.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlbind.h"
+#include "vxlitem.h"
+#include "vxlpick.h"
+#include "vxlres.h"
+#include "vxltag.h"
+#include "vxlwidget.h"
 
 #include <cstring>
 

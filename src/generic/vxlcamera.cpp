@@ -5,7 +5,13 @@
  *   moving it by a compiled transform. The camera is the three option vertices (eye, centre,
  *   up) and the visible angle; nothing else is kept between redraws.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlcamera.h"
+#include "vxldraw.h"
+#include "vxlitem.h"
+#include "vxlsearch.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -5,7 +5,17 @@
  *   or read items (create, delete, coords, itemcget, itemconfigure, type, gettags, addtag,
  *   dtag, transform). The queries live in vxlquery.cpp, configure and cget in vxlmain.cpp.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlbind.h"
+#include "vxlcamera.h"
+#include "vxldraw.h"
+#include "vxlitem.h"
+#include "vxlpick.h"
+#include "vxlres.h"
+#include "vxlsearch.h"
+#include "vxltag.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,9 @@
  *   vertices) and started again from the first when they run out; and the GL state in
  *   which a lit item's vertex colours become its ambient and diffuse material.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxloptions.h"
+#include "vxlres.h"
 
 #include <GL/gl.h>
 

@@ -16,14 +16,19 @@
  *   The full render stays reachable: with REFERENCE_SELECT set in vxlReferencePaths every
  *   item is drawn whole, as it would be without culling.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlcull.h"
+#include "vxlitem.h"
+#include "vxlref.h"
+#include "vxltransform.h"
+#include "vxlres.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 #include <cstring>
 
-int vxlReferencePaths = 0;
 
 /* One 3-D item of the draw list and the sphere around its vertices (r infinite when a
  * vertex is not finite: the item is then always a candidate). */

@@ -5,7 +5,18 @@
  *   lights, 3-D items, their deferred requests, then the overlay), reading the frame back,
  *   and the saveunder pixmap that holds the picture in the pixmap modes.
  */
-#include "vxlint.h"
+#include "vxlantialias.h"
+#include "vxlbase.h"
+#include "vxlbind.h"
+#include "vxlcamera.h"
+#include "vxlcull.h"
+#include "vxldraw.h"
+#include "vxlitem.h"
+#include "vxllight.h"
+#include "vxllimit.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -12,7 +12,12 @@
  *   same triangles. Also here: the warm-up draw that has the renderer compile its drawing
  *   paths when a context is made.
  */
-#include "vxlint.h"
+#include "vxlgeom.h"
+#include "vxlitem.h"
+#include "vxloptions.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxlwidget.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -11,7 +11,16 @@
  *   an item under a transform. Every item's id is loaded as the OpenGL selection name
  *   before it draws, so the same drawing serves picking.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxloptions.h"
+#include "vxlref.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxltag.h"
+#include "vxltext.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

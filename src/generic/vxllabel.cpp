@@ -9,7 +9,15 @@
  *   -occlude it is not drawn either while the scene's depth at the anchor pixel lies in
  *   front of the point.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxloptions.h"
+#include "vxlpick.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxltext.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

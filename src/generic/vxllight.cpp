@@ -7,7 +7,13 @@
  *   attenuation and cone. A widget holds at most eight, one per OpenGL light unit, in
  *   creation order.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxllight.h"
+#include "vxloptions.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

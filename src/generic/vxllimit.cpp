@@ -5,7 +5,7 @@
  *   it cannot overflow, and the trap that keeps an X error caused by one of the package's
  *   own requests (a pixmap the server cannot make, say) from ending the process.
  */
-#include "vxlint.h"
+#include "vxllimit.h"
 
 #include <climits>
 

@@ -7,7 +7,18 @@
  *   with a colour per vertex; translucent groups are depth-sorted with the rest of the
  *   scene's translucent geometry.
  */
-#include "vxlint.h"
+#include "vxlantialias.h"
+#include "vxlbase.h"
+#include "vxlgeom.h"
+#include "vxlitem.h"
+#include "vxllimit.h"
+#include "vxloptions.h"
+#include "vxlpick.h"
+#include "vxlref.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

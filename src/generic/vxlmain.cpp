@@ -5,7 +5,19 @@
  *   the class procedures that make the native window and its GL context, the event handler,
  *   the destruction of a widget, and configure and cget with the widget's option table.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlbind.h"
+#include "vxlcull.h"
+#include "vxldraw.h"
+#include "vxlgeom.h"
+#include "vxlitem.h"
+#include "vxloptions.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxltag.h"
+#include "vxltext.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <cstddef>
 #include <cstring>

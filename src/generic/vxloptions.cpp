@@ -8,7 +8,14 @@
  *   rows into vxlcolor rows and the "-tags", "-teximage" and "-texcoords" placeholders into
  *   rows of the item custom types.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxllimit.h"
+#include "vxloptions.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxltag.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

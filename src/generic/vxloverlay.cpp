@@ -7,7 +7,16 @@
  *   while the widget works with one. Both types share this record and code, told apart by
  *   the variant of their type record (1 line, 2 polygon).
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxllimit.h"
+#include "vxloptions.h"
+#include "vxloverlay.h"
+#include "vxlpick.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -13,7 +13,12 @@
  *
  *   The item types' xPick operations compute their own hits with the helpers below.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxlpick.h"
+#include "vxlres.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <algorithm>
 #include <cmath>

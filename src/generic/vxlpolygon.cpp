@@ -7,7 +7,17 @@
  *   normals average the faces that meet at a vertex. Translucent faces are depth-sorted with
  *   the scene's other translucent geometry.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlgeom.h"
+#include "vxlitem.h"
+#include "vxllimit.h"
+#include "vxloptions.h"
+#include "vxlpick.h"
+#include "vxlref.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -4,7 +4,14 @@
  *   The subcommands that answer questions about the scene without changing it: find, bbox,
  *   boundingsphere, statistics, segment and projection.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlcamera.h"
+#include "vxlitem.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxlsearch.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,8 @@
  *   type message and the type lists of the tests and the fuzz targets are all read from
  *   this one table, so a new type is one line here (and its own source file).
  */
-#include "vxlint.h"
+#include "vxlitem.h"
+#include "vxlregistry.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
  *   from malloc instead, whose every byte the sanitizers watch, so that they also see reads
  *   past a block's end and uses of a released block.
  */
-#include "vxlint.h"
+#include "vxlres.h"
 
 #include <cstdlib>
 #include <cstring>

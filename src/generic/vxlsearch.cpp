@@ -6,7 +6,15 @@
  *   mode), and VxlSearch, which visits the items that a SEARCH argument names, taking its
  *   candidates from the cheapest index the expression allows.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxldraw.h"
+#include "vxlitem.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxlsearch.h"
+#include "vxltag.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -5,7 +5,12 @@
  *   another size or for a widget whose window is not mapped, the same scene drawn with the
  *   same camera into an off-screen picture of the platform layer.
  */
-#include "vxlint.h"
+#include "vxldraw.h"
+#include "vxllimit.h"
+#include "vxlplat.h"
+#include "vxlres.h"
+#include "vxltext.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -7,7 +7,10 @@
  *   an item's tags and a tag's carriers are both found without a scan. All links of one tag
  *   share one name object.
  */
-#include "vxlint.h"
+#include "vxlitem.h"
+#include "vxlres.h"
+#include "vxltag.h"
+#include "vxlwidget.h"
 
 #include <cstring>
 

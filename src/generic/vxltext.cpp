@@ -13,7 +13,18 @@
  *   bitmaps with rising alpha, or the solid box. In the saveunder modes Tk draws the text
  *   into the widget's pixmap directly.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxllimit.h"
+#include "vxloptions.h"
+#include "vxloverlay.h"
+#include "vxlpick.h"
+#include "vxlplat.h"
+#include "vxlref.h"
+#include "vxlregistry.h"
+#include "vxlres.h"
+#include "vxltext.h"
+#include "vxlwidget.h"
 
 #include <GL/gl.h>
 

@@ -12,7 +12,12 @@
  *   and their shortcuts) into one transform; ::voxlane::transform applies such a script
  *   to coordinate lists outside any widget.
  */
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlcamera.h"
+#include "vxlitem.h"
+#include "vxlres.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -10,7 +10,8 @@
  *   since Tk records the window id only when the procedure returns), and the window is then
  *   created with it.
  */
-#include "../generic/vxlint.h"
+#include "../generic/vxlplat.h"
+#include "../generic/vxlres.h"
 
 #include <GL/glx.h>
 

@@ -13,7 +13,8 @@
 
 #include <cstring>
 
-#include "../generic/vxlint.h"
+#include "../generic/vxlplat.h"
+#include "../generic/vxlres.h"
 
 struct VxlOffscreen {
   GLuint aFramebuffer[2];  /* drawn into; resolved into (0 when single-sampled) */

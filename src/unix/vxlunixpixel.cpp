@@ -5,7 +5,8 @@
  *   of pictures and single pixels between X images and the RGBA bytes that GL and Tk's
  *   photo images use.
  */
-#include "../generic/vxlint.h"
+#include "../generic/vxlplat.h"
+#include "../generic/vxlres.h"
 
 #include <X11/Xutil.h>
 

@@ -12,7 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlitem.h"
+#include "vxlres.h"
+#include "vxlsearch.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t nData);

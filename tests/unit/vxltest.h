@@ -5,7 +5,22 @@
 
 #include <string>
 
-#include "vxlint.h"
+#include "vxlbase.h"
+#include "vxlbind.h"
+#include "vxlcamera.h"
+#include "vxldraw.h"
+#include "vxlgeom.h"
+#include "vxlitem.h"
+#include "vxllimit.h"
+#include "vxloptions.h"
+#include "vxloverlay.h"
+#include "vxlplat.h"
+#include "vxlref.h"
+#include "vxlres.h"
+#include "vxltag.h"
+#include "vxltext.h"
+#include "vxltransform.h"
+#include "vxlwidget.h"
 
 extern Tcl_Interp *vxlTestInterp;
 

@@ -1,0 +1,45 @@
+/*
+ * vxlgeom.h --
+ *
+ *   geometry buffers and the warm-up of a new context. Opaque solid faces (and opaque lines and
+ *   points) of consecutive items of the draw list that share one GL state are drawn from one GL
+ *   buffer object with one draw call; the buffer is built at the first draw after one of its
+ *   items changed and reused by every redraw until then. An item type that buffers its faces
+ *   keeps a VxlGeomLink and describes itself with a VxlGeomClass. With REFERENCE_DRAW in
+ *   vxlReferencePaths (below) every item and text (2dtext or label) draws the straightforward
+ *   way instead (one glBegin/glEnd a face, four bitmaps a text), which these faster paths must
+ *   match pixel for pixel.
+ */
+#ifndef VXLGEOM_H
+#define VXLGEOM_H
+
+#include "vxlbase.h"
+
+struct VxlGeomRun;
+struct VxlGeomLink {
+  VxlGeomRun *pRun; /* the run the item last joined, or null */
+  int iMember;      /* the item's place in the run */
+  int iFirst;       /* its first vertex in the run's buffer */
+};
+struct VxlGeomClass {
+  unsigned int ePrimitive; /* GL_TRIANGLES, GL_LINES or GL_POINTS */
+  int isLightable;         /* lit when the widget has lights: vertices carry normals */
+  VxlGeomLink *(*xLink)(VxlItem *pItem);
+  /* Whether two items draw under the same GL state (colour or material). */
+  int (*xSameState)(VxlItem *pA, VxlItem *pB);
+  int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
+  int (*xCount)(VxlItem *pItem);    /* vertices of its primitives */
+  int (*xTextured)(VxlItem *pItem); /* its vertices carry texture coordinates (may be null) */
+  int (*xColored)(VxlItem *pItem);  /* its vertices carry RGBA colours (may be null) */
+  /* Writes the primitives' positions, each followed by its normal when isLit, its
+   * texture coordinates when textured and its four colour floats when coloured. */
+  void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
+  void (*xState)(VxlItem *pItem);
+  void (*xStateEnd)(VxlItem *pItem);
+};
+void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass);
+int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomWarmUp(VxlWidget *pCanvas);
+
+#endif /* VXLGEOM_H */

@@ -1,0 +1,122 @@
+/*
+ * vxlitem.h --
+ *
+ *   Items: the record every item begins with, the item type interface, and the item lifecycle,
+ *   coordinates, the item table and item drawing (vxlitem.cpp).
+ */
+#ifndef VXLITEM_H
+#define VXLITEM_H
+
+#include "vxlbase.h"
+
+/* Bits of VxlItem.flags. */
+enum {
+  ITEMFLAG_NORMALS_VALID = 1,      /* caches that depend on vertex positions are current */
+  ITEMFLAG_SAVEDOPTIONS_VALID = 2, /* savedOptions must be committed or rolled back */
+  ITEMFLAG_BITMAP_VALID = 4,       /* caches that depend on option values are current */
+  ITEMFLAG_BUFFER_VALID = 8        /* the item's part of its geometry buffer is current */
+};
+
+/*
+ * The record every item type's record begins with (as its member "common"), so the generic
+ * layer handles items as VxlItem pointers and reaches a type's own fields only through the
+ * type's operations and option table.
+ */
+struct VxlItem {
+  VxlWidget *pCanvas;
+  const struct VxlItemType *pType;
+  int iId;
+  int nVertex;
+  VxlVertex *aVertex;
+  VxlTag *pTagList;
+  Tk_SavedOptions *pSavedOptions; /* the previous option values while a configuration is
+                                   * pending (ITEMFLAG_SAVEDOPTIONS_VALID), else null */
+  unsigned int flags;
+  int hidden;
+  VxlItem *pNextDraw;
+};
+
+/* The node by which an overlay item sits on its widget's overlay list. */
+struct VxlOverlay {
+  VxlOverlay *pNext;
+  VxlOverlay *pPrev;
+  VxlItem *pItem;
+};
+
+/*
+ * An item type: one constant record of operation slots per type. A type with xOverlay is
+ * an overlay type, drawn after the scene without depth testing. Exactly one of xCreate and
+ * xMultiCreate is present.
+ */
+struct VxlItemType {
+  const char *zName; /* the type's name, as type and type() know it */
+  /* The node that keeps the item on the overlay list; null for 3-D types. */
+  VxlOverlay *(*xOverlay)(VxlItem *pItem);
+  /* Makes the record from one coordinate list, or leaves a message and returns null. */
+  VxlItem *(*xCreate)(VxlWidget *pCanvas, Tcl_Obj *pCoords);
+  /* Makes the record from nList coordinate lists, or leaves a message and returns null. */
+  VxlItem *(*xMultiCreate)(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList);
+  /* Releases the record and what it owns; null when VxlFree of the record is enough. */
+  void (*xDelete)(VxlItem *pItem);
+  /* Draws the item, or registers a deferred request; null for types that draw nothing. */
+  void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem);
+  /* The type's option table in the interpreter. */
+  Tk_OptionTable (*xTable)(Tcl_Interp *interp);
+  /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
+  void (*xStatistics)(VxlItem *pItem, int *aCount);
+  /* Makes the unshared pResult the list of the coordinates; null for a flat x y z list. */
+  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pResult);
+  /* Where window point (x, y) lies along the item; null for types that do not answer. */
+  double (*xSegment)(VxlItem *pItem, int x, int y);
+  int variant; /* tells apart the types that share one record and its code */
+  /* Whether the item shows under the pick's window point: fills the hit's part, depth,
+   * world point (3-D types) and layer (overlay types) for the part nearest the eye; null
+   * for types that are never hit. */
+  int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit);
+  /* Reads new coordinate lists into aNew (nVertex entries) when they keep the item's
+   * structure, else returns 0 with no message: coords then makes a replacement. */
+  int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew);
+};
+
+/* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
+struct VxlDrawCallback {
+  float fDepth;
+  int iSeq;
+  void (*xCallback)(VxlItem *pItem, ClientData clientData);
+  VxlItem *pItem;
+  ClientData clientData;
+};
+
+int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
+int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
+                      Tcl_Obj *const **papList);
+int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex);
+int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem);
+int VxlReadVertices(int n, Tcl_Obj *const *apElem, int nPer, VxlVertex *aOut);
+int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList);
+void *VxlItemAlloc(VxlWidget *pCanvas, int nByte);
+void VxlItemGetType(VxlItem *pItem, Tcl_Obj *pObj);
+void VxlItemCoords(VxlItem *pItem, Tcl_Obj *pResult);
+void VxlItemStatistics(VxlItem *pItem, int *aCount);
+VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate);
+int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]);
+void VxlItemConfigureCommit(VxlItem *pItem);
+void VxlItemConfigureRollback(VxlItem *pItem);
+int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
+int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName);
+void VxlItemDelete(VxlItem *pItem);
+int VxlItemIsOverlay(const VxlItem *pItem);
+void VxlItemChanged(VxlItem *pItem, unsigned int flags);
+Tcl_HashEntry *VxlItemEntry(VxlWidget *pCanvas, int iId);
+VxlItem *VxlItemWithId(VxlWidget *pCanvas, int iId);
+
+/* Item drawing. */
+void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem);
+void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, ClientData),
+                         VxlItem *pItem, ClientData clientData, float fDepth);
+void VxlItemDrawDoCallbacks(VxlWidget *pCanvas);
+void VxlItemDrawOverlay(VxlWidget *pCanvas);
+float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
+
+#endif /* VXLITEM_H */

@@ -1,0 +1,73 @@
+/*
+ * vxloptions.h --
+ *
+ *   the option-table rewrite, item option tables and the custom option types. Per-vertex colours
+ *   (vxlcolors.cpp).
+ */
+#ifndef VXLOPTIONS_H
+#define VXLOPTIONS_H
+
+#include "vxlbase.h"
+
+/* A texture converted from a Tk photo image: rows from the top down, RGBA bytes. */
+struct VxlTexImage {
+  Tcl_Obj *pValue;
+  int width;
+  int height;
+  unsigned char *aPixel;  /* inside the same block, behind the record */
+  unsigned int glTexture; /* the texture object made from the texels, 0 until drawn */
+  VxlContext *pContext;   /* the context that owns glTexture */
+};
+
+/* Texture coordinates: nPair (s, t) pairs. */
+struct VxlTexCoords {
+  Tcl_Obj *pValue;
+  int nPair;
+  float *aCoord; /* inside the same block, behind the record */
+};
+
+Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec);
+/* One per item type: its Tk_OptionSpec array, the key its table is kept under in each
+ * interpreter, and the table last handed out. */
+struct VxlTableCache {
+  const char *zKey;
+  Tk_OptionSpec *aSpec;
+  Tcl_Interp *interp;
+  Tk_OptionTable table;
+};
+Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
+void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
+extern const Tk_ObjCustomOption colorOption;
+/* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
+extern const Tk_ObjCustomOption vertexOption;
+
+/*
+ * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
+ * and "-texcoords".
+ */
+extern const Tk_ObjCustomOption *tagsOption;
+extern const Tk_ObjCustomOption *teximageOption;
+extern const Tk_ObjCustomOption *texcoordsOption;
+
+/* vxlcolors.cpp */
+/* The value of a -colors option: nColor colours of four floats, null when it is empty. */
+struct VxlColors {
+  Tcl_Obj *pValue;
+  int nColor;
+  int isTranslucent; /* some colour's alpha is below 1 */
+  float *aRgba;      /* inside the same block, behind the record */
+};
+
+/* The "colors" option type of the rows named "-colors". */
+extern const Tk_ObjCustomOption colorsOption;
+
+/* The colour of corner (or vertex) i of an item: the colours are used in turn, again and
+ * again, as the texture coordinates are. */
+inline const float *VxlColorsAt(const VxlColors *pColors, int i) {
+  return &pColors->aRgba[4 * (i % pColors->nColor)];
+}
+
+void VxlColorMaterialBegin();
+void VxlColorMaterialEnd();
+
+#endif /* VXLOPTIONS_H */

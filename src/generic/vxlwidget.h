@@ -1,0 +1,150 @@
+/*
+ * vxlwidget.h --
+ *
+ *   The widget record and its options, and the subcommands of the widget's own files: entry
+ *   points, creation, configure and cget (vxlmain.cpp), the subcommand table (vxlcmd.cpp),
+ *   queries (vxlquery.cpp) and ::voxlane::snapshot (vxlsnapshot.cpp).
+ */
+#ifndef VXLWIDGET_H
+#define VXLWIDGET_H
+
+#include "vxlbase.h"
+
+/*
+ * Redraw extents, ordered: a pending request only ever grows.
+ */
+enum { STATE_NONE = 0, STATE_REDRAW_WINDOW = 1, STATE_REDRAW_OVERLAY = 2, STATE_REDRAW_ALL = 3 };
+
+/* Drawing modes of the -saveunder option, in the order of SaveunderStrings. */
+enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
+
+/* Camera projections of the -projection option, in the order of ProjectionStrings. */
+enum { PROJECTION_PERSPECTIVE = 0, PROJECTION_ORTHOGRAPHIC = 1 };
+
+/* Type-mask bits that Tk_SetOptions reports for the widget's options. */
+enum { WIDGETMASK_GEOMETRY = 1, WIDGETMASK_SAVEUNDER = 2 };
+
+/*
+ * The record that Tk's option calls read and write; one field per widget option.
+ */
+struct VxlWidgetOptions {
+  double closeenough;
+  int width;
+  int height;
+  int enablealpha;
+  VxlColor background;
+  double visibleangle;
+  VxlVertex *cameralocation;
+  VxlVertex *cameracenter;
+  VxlVertex *cameraup;
+  Tk_Cursor cursor;
+  int saveunder;
+  int projection;  /* PROJECTION_PERSPECTIVE or PROJECTION_ORTHOGRAPHIC */
+  int multisample; /* samples per pixel asked for; once the native window exists, the
+                    * count its visual has (0 without multisampling) */
+};
+
+/*
+ * The widget record: one per voxlane widget, zero-filled at creation and released when its
+ * window is destroyed.
+ */
+
+struct VxlWidget {
+  Tk_OptionTable optionTable;
+  VxlWidgetOptions options;
+  Tk_ClassProcs *classProcs;
+  Tcl_Interp *interp;
+  Tk_Window tkwin;
+  Tcl_Command widgetCmd; /* the widget command; null once Tcl has deleted it */
+  VxlNative *pNative;    /* visual and colormap of the native window, once it exists */
+  VxlContext *context;   /* the widget's GL context; null until it could be made */
+  Pixmap pixmap;
+  int pixmapwidth;
+  int pixmapheight;
+  int eState;
+  int isPicking;
+  float pickX1, pickY1, pickX2, pickY2;
+  int nHitAlloc;
+  VxlItem *pDrawList;
+  int drawListValid;
+  int nLight;
+  VxlItem *aLight[8];
+  int nextId;
+  Tcl_HashTable itemTable;
+  Tcl_HashTable tagTable;
+  int nCallbackAlloc;
+  int nCallback;
+  VxlDrawCallback *aCallback;
+  VxlOverlay *pOverlay;
+  int nFullRedraw;              /* full redraws drawn so far (outside picking); read by the tests */
+  int nScenePass;               /* scene passes drawn so far outside picking, off-screen ones too:
+                                 * what a geometry run's frame stamp counts */
+  int iCallback;                /* while deferred requests run: the next one to run (a request may
+                                 * draw the ones after it as well and move this on) */
+  struct VxlLabelAtlas *pAtlas; /* the texts' texture, once a text was drawn with it */
+  int iAtlasGen;                /* the last generation of atlas places given out, by any atlas
+                                 * the widget had */
+  int nDrawList;                /* times the draw list was made */
+  int nItemChange;              /* item changes that made some cache of an item stale */
+  int nRunBuilt;                /* geometry buffers built so far; read by the tests */
+  VxlItem *pDrawNext;           /* while the scene pass runs: the next item it draws (an item may
+                                 * draw the ones after it as well and move this on) */
+
+  VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
+                                  * rectangle, for skipping items wholly outside it */
+  unsigned int glDiscTexture;    /* the round points' texture in the context, 0 until used */
+  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
+  VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
+  VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
+  int nSphere;
+  int nSphereAlloc;
+  int isSphereValid;  /* 0 once the draw list was rebuilt or a vertex moved */
+  int nTagReserve;    /* links the next item record is to hold room for (VxlItemAlloc) */
+  VxlItem *pSlotItem; /* the item being created, whose block holds nTagSlot free links */
+  VxlTag *pTagSlot;   /* at pTagSlot */
+  int nTagSlot;
+  const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
+                                   * drawing item's vertices; null: draw every primitive */
+  int offscreenWidth;             /* while a snapshot draws off-screen: the size of its */
+  int offscreenHeight;            /* picture, 0 otherwise, */
+  VxlOffscreen *pOffscreen;       /* and the picture, null otherwise */
+  float *aSceneDepth; /* during an overlay pass: the depth buffer as occluding labels read it
+                       * (rows from the bottom up), null until one does */
+};
+
+/*
+ * VxlPictureSize --
+ *   The size of the picture being drawn, which the projection follows: an off-screen
+ *   snapshot's while one draws, the window's otherwise.
+ */
+inline void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
+  if (pCanvas->offscreenWidth > 0) {
+    *pWidth = pCanvas->offscreenWidth;
+    *pHeight = pCanvas->offscreenHeight;
+  } else {
+    *pWidth = Tk_Width(pCanvas->tkwin);
+    *pHeight = Tk_Height(pCanvas->tkwin);
+  }
+}
+
+/* vxlmain.cpp */
+extern "C" int Voxlane_Init(Tcl_Interp *interp);
+extern "C" int Voxlane_SafeInit(Tcl_Interp *interp);
+Tcl_ObjCmdProc VxlWidgetConfigure;
+Tcl_ObjCmdProc VxlWidgetCget;
+
+/* vxlcmd.cpp */
+Tcl_ObjCmdProc VxlWidgetCommand;
+
+/* vxlquery.cpp */
+Tcl_ObjCmdProc VxlWidgetFind;
+Tcl_ObjCmdProc VxlWidgetBbox;
+Tcl_ObjCmdProc VxlWidgetBoundingsphere;
+Tcl_ObjCmdProc VxlWidgetStatistics;
+Tcl_ObjCmdProc VxlWidgetSegment;
+Tcl_ObjCmdProc VxlWidgetProjection;
+
+/* vxlsnapshot.cpp */
+Tcl_ObjCmdProc VxlSnapshotCommand;
+
+#endif /* VXLWIDGET_H */
