@@ -347,6 +347,14 @@ const SceneCase aSceneCase[] = {
      " .w create label {0 0 -9} -text unseen -layer 1.2; .w create 2dpolygon"
      " {20 145 60 145 60 155 20 155} -color {0.9 0.9 0.2} -layer 1.3",
      ".w itemconfigure ov -layer 1"},
+    {"lit faces that start with repeated corners, flat, smooth and translucent",
+     "vxlpWidget; .w configure -enablealpha 1; .w create light {1 1 3};"
+     " .w create polygon {-1 -1 0 -1 -1 0 0 -1 0.2 0 0 0 -1 0 0}"
+     " {0 0 0 0 0 0 0 0 0 1 0 0 1 1 0.3} -diffuse {0.9 0.6 0.3 1};"
+     " .w create polygon {0 -1 0.5 0 -1 0.5 1 -1 0.2 1 0 0} {-1 0 0.4 -1 0 0.4 0 1 0 -1 1 0}"
+     " -smooth 1; .w create polygon {-0.5 -0.5 0.6 -0.5 -0.5 0.6 0.5 -0.5 0.6 0.5 0.5 0.6}"
+     " -diffuse {0 1 0 0.5} -ambient {0 0.2 0 0.5}",
+     ".w configure -enablealpha 0"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
@@ -579,6 +587,42 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
   expectSame("coloured items after the steps");
   run("destroy .w; update");
   for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
+}
+
+} /* namespace */
+
+namespace {
+
+/* A lit face that starts with a repeated corner (a pole of a surface of revolution) is
+ * drawn, on both paths, as the same face without the repetition; opaque faces come from
+ * the buffers on the fast path, translucent ones are drawn one by one on both. */
+TEST_F(DrawPathsTest, FacesStartingWithRepeatedCornersAreLitAsWithoutThemBothWays) {
+  struct {
+    const char *zOptions;
+    const char *zRepeated;
+    const char *zPlain;
+  } aCase[] = {
+      {"", "{0 0.9 0.2 0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}", "{0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}"},
+      {"-smooth 1", "{0 0.9 0.2 0 0.9 0.2 0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}",
+       "{0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}"},
+      {"-diffuse {1 0.5 0 0.6}", "{0 0.9 0.2 0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}",
+       "{0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}"},
+  };
+  for (int isReference = 0; isReference < 2; isReference++) {
+    for (auto &c : aCase) {
+      std::string what = std::string(isReference ? "reference: " : "fast: ") + c.zRepeated;
+      run("vxlpWidget; .w configure -enablealpha 1; .w create light {0.5 0.5 3} -horizon 1");
+      run((std::string(".w create polygon ") + c.zRepeated + " -tags f " + c.zOptions).c_str());
+      std::vector<unsigned char> aRepeated = picture(isReference);
+      run((std::string(".w delete f; .w create polygon ") + c.zPlain + " " + c.zOptions).c_str());
+      std::vector<unsigned char> aPlain = picture(isReference);
+      ASSERT_EQ(aRepeated.size(), 4u * 240 * 180) << what;
+      EXPECT_TRUE(aRepeated == aPlain) << what;
+      /* Lit by the light, not by the ambient terms alone: the red at the centre. */
+      size_t iCentre = 4 * (90 * 240 + 120);
+      EXPECT_GT(int(aRepeated[iCentre]), 120) << what;
+    }
+  }
 }
 
 } /* namespace */
