@@ -323,7 +323,8 @@ void bindTexture(VxlPolygonItem *p) {
  * drawState / drawStateEnd --
  *   The GL state of the item's faces: the material or colour (per-corner colours, when
  *   given, are the ambient and diffuse material lit and the colour unlit), lighting off
- *   around an outline, depth writes off for translucent faces, and the texture.
+ *   and a line width of one pixel around an outline, depth writes off for translucent
+ *   faces, and the texture.
  */
 void drawState(VxlPolygonItem *p) {
   const VxlPolygonItem *pOptions = p;
@@ -342,7 +343,11 @@ void drawState(VxlPolygonItem *p) {
   } else if (p->colors == nullptr) {
     glColor4fv(&p->color.red);
   }
-  if (p->style == POLYGON_OUTLINE && nLight > 0) glDisable(GL_LIGHTING);
+  if (p->style == POLYGON_OUTLINE) {
+    /* An outline is one pixel wide, whatever width the line drawn before it set. */
+    glLineWidth(1.0f);
+    if (nLight > 0) glDisable(GL_LIGHTING);
+  }
   if (isTranslucent(p)) glDepthMask(GL_FALSE);
   if (p->teximage != nullptr) {
     glEnable(GL_TEXTURE_2D);

@@ -625,4 +625,36 @@ TEST_F(DrawPathsTest, FacesStartingWithRepeatedCornersAreLitAsWithoutThemBothWay
   }
 }
 
+/* Every outline is one pixel wide, on both paths, whatever width a line or a 2dline drawn
+ * before it (earlier in the frame or in the frame before) set. */
+TEST_F(DrawPathsTest, OutlinesStayOnePixelWideAfterWideLinesBothWays) {
+  const char *const azWide[] = {
+      "",
+      ".w create 2dline {10 10 100 10} -width 9",
+      ".w create line {-1.2 0.8 0 -0.8 0.8 0} -width 9",
+      ".w create line {-1.2 0.8 0 -0.8 0.8 0} -width 9 -color {1 1 1 0.5}",
+      ".w create point {-1 -0.8 0} -width 9; .w create line {-1.2 0.8 0 -0.8 0.8 0} -width 7",
+  };
+  for (int isReference = 0; isReference < 2; isReference++) {
+    for (const char *zWide : azWide) {
+      std::string what = std::string(isReference ? "reference: " : "fast: ") + zWide;
+      run("vxlpWidget; .w configure -enablealpha 1");
+      run(zWide);
+      run(".w create polygon {-0.5 -0.5 0 0.5 -0.5 0 0.5 0.5 0 -0.5 0.5 0} -style outline"
+          " -color yellow");
+      for (int iFrame = 0; iFrame < 2; iFrame++) {
+        std::vector<unsigned char> a = picture(isReference);
+        ASSERT_EQ(a.size(), 4u * 240 * 180) << what;
+        /* The square's top and bottom edges cross the middle column, one pixel each. */
+        int nYellow = 0;
+        for (int y = 0; y < 180; y++) {
+          const unsigned char *p = &a[4 * (y * 240 + 120)];
+          if (p[0] == 255 && p[1] == 255 && p[2] == 0) nYellow++;
+        }
+        EXPECT_EQ(nYellow, 2) << what << ", frame " << iFrame;
+      }
+    }
+  }
+}
+
 } /* namespace */
