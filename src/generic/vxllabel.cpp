@@ -295,3 +295,9 @@ void VxlLabelPassDone(VxlWidget *pCanvas) {
   VxlFree(pCanvas->aSceneDepth);
   pCanvas->aSceneDepth = nullptr;
 }
+
+/* The cached picture of a label's text. */
+VxlTextPicture *VxlLabelPicture(VxlItem *pItem) {
+  assert(pItem->pType == VxlLabel());
+  return &reinterpret_cast<VxlLabelItem *>(pItem)->picture;
+}

@@ -155,10 +155,16 @@ Window createWindow(Tk_Window tkwin, Window parent, ClientData clientData) {
   return window;
 }
 
+/*
+ * widgetWorldChanged --
+ *   Tk's class world-changed procedure, called when something that all widgets depend on
+ *   has changed, a named font above all: the texts are measured and drawn again.
+ */
 void widgetWorldChanged(ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   Tk_GeometryRequest(pCanvas->tkwin, Tk_Width(pCanvas->tkwin), Tk_Height(pCanvas->tkwin));
   Tk_SetInternalBorder(pCanvas->tkwin, 0);
+  VxlTextFontsChanged(pCanvas);
 }
 
 void widgetCommandDeleted(ClientData clientData) {

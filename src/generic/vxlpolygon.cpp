@@ -230,12 +230,14 @@ int isFiniteNormal(const float *n) {
 
 /*
  * calculateNormals --
- *   The unit normal of every face, from its first two corners and the first later corner
- *   that makes a non-degenerate cross product; with -smooth, every vertex's normal, the
- *   normalised sum of its faces' normals, each added with the sign that agrees with the sum
- *   so far. A degenerate face (all corners on a line) has no direction: its normal is
- *   (0, 0, 0), which lights it by the ambient terms alone and adds nothing to its
- *   neighbours' smooth normals.
+ *   The unit normal of every face, from its first edge that is not empty (the first corner
+ *   and the first later one at another place) and the first corner after that edge that
+ *   makes a non-degenerate cross product with it: a face that starts with a repeated
+ *   corner, as the poles of a surface of revolution do, is lit as it would be without the
+ *   repetition. With -smooth, every vertex's normal, the normalised sum of its faces'
+ *   normals, each added with the sign that agrees with the sum so far. A degenerate face
+ *   (all corners on a line) has no direction: its normal is (0, 0, 0), which lights it by
+ *   the ambient terms alone and adds nothing to its neighbours' smooth normals.
  */
 void calculateNormals(VxlPolygonItem *p) {
   const VxlPolygonItem *pItem = p;
@@ -244,9 +246,16 @@ void calculateNormals(VxlPolygonItem *p) {
   for (int i = 0; i < p->nFace; i++) {
     assert(pItem->aFinalVertex[i] - v >= 3);
     const VxlVertex &a = aV[p->aIdx[v]];
-    const VxlVertex &b = aV[p->aIdx[v + 1]];
+    int iB = v + 1;
+    while (iB + 1 < p->aFinalVertex[i]) {
+      const VxlVertex &c = aV[p->aIdx[iB]];
+      if (c.x != a.x || c.y != a.y || c.z != a.z) break;
+      iB++;
+    }
+    const VxlVertex &b = aV[p->aIdx[iB]];
     float *n = &p->aFaceNormal[3 * i];
-    for (int k = v + 2; k < p->aFinalVertex[i]; k++) {
+    n[0] = n[1] = n[2] = 0.0f;
+    for (int k = iB + 1; k < p->aFinalVertex[i]; k++) {
       const VxlVertex &q = aV[p->aIdx[k]];
       VxlCross(b.x - a.x, b.y - a.y, b.z - a.z, q.x - b.x, q.y - b.y, q.z - b.z, &n[0], &n[1],
                &n[2]);
@@ -324,7 +333,8 @@ void bindTexture(VxlPolygonItem *p) {
  * drawState / drawStateEnd --
  *   The GL state of the item's faces: the material or colour (per-corner colours, when
  *   given, are the ambient and diffuse material lit and the colour unlit), lighting off
- *   around an outline, depth writes off for translucent faces, and the texture.
+ *   and a line width of one pixel around an outline, depth writes off for translucent
+ *   faces, and the texture.
  */
 void drawState(VxlPolygonItem *p) {
   const VxlPolygonItem *pOptions = p;
@@ -343,7 +353,11 @@ void drawState(VxlPolygonItem *p) {
   } else if (p->colors == nullptr) {
     glColor4fv(&p->color.red);
   }
-  if (p->style == POLYGON_OUTLINE && nLight > 0) glDisable(GL_LIGHTING);
+  if (p->style == POLYGON_OUTLINE) {
+    /* An outline is one pixel wide, whatever width the line drawn before it set. */
+    glLineWidth(1.0f);
+    if (nLight > 0) glDisable(GL_LIGHTING);
+  }
   if (isTranslucent(p)) glDepthMask(GL_FALSE);
   if (p->teximage != nullptr) {
     glEnable(GL_TEXTURE_2D);

@@ -14,6 +14,7 @@
  *   into the widget's pixmap directly.
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -343,8 +344,8 @@ void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
  *   so the position starts inside it and the origin shifts the bitmap to where the box
  *   belongs. The atlas's quads are placed from the same figures.
  */
-void bitmapRaster(const VxlWidget *pCanvas, const VxlTextPicture *pPicture, float x, float y,
-                  int h, float *pX, float *pY, float *pXOrigin, float *pYOrigin) {
+void bitmapRaster(const VxlWidget *pCanvas, const VxlTextPicture *pPicture, float x, float y, int h,
+                  float *pX, float *pY, float *pXOrigin, float *pYOrigin) {
   /* The bitmaps' bottom-left corner: the box's, moved to the part they hold. */
   x = static_cast<float>(static_cast<double>(x) + pPicture->bitmapX);
   y = static_cast<float>(static_cast<double>(y) -
@@ -665,6 +666,31 @@ void VxlTextPictureFree(VxlWidget *pCanvas, VxlTextPicture *pPicture) {
   VxlLabelRelease(pCanvas, &pPicture->slot);
   VxlFree(pPicture->aBitmap[0]);
   for (unsigned char *&aBitmap : pPicture->aBitmap) aBitmap = nullptr;
+}
+
+/*
+ * VxlTextFontsChanged --
+ *   A font has changed under the widget's items (a named font was configured): Tk hands a
+ *   font handle the new attributes in place, so every 2dtext and label item gives up its
+ *   bitmaps and their place in the atlas and is measured and rendered again at its next
+ *   drawing (its pick box, until then, is measured afresh), and the widget is redrawn.
+ */
+void VxlTextFontsChanged(VxlWidget *pCanvas) {
+  Tcl_HashSearch search;
+  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
+       pEntry = Tcl_NextHashEntry(&search)) {
+    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+    VxlTextPicture *pPicture = nullptr;
+    if (pItem->pType == VxlText()) {
+      pPicture = &reinterpret_cast<VxlTextItem *>(pItem)->picture;
+    } else if (pItem->pType == VxlLabel()) {
+      pPicture = VxlLabelPicture(pItem);
+    }
+    if (pPicture == nullptr) continue;
+    VxlTextPictureFree(pCanvas, pPicture);
+    VxlItemChanged(pItem, ITEMFLAG_BITMAP_VALID);
+  }
+  VxlDrawWhenIdle(pCanvas, STATE_REDRAW_ALL);
 }
 
 /*

@@ -61,10 +61,12 @@ int VxlTextPick(VxlItem *pItem, const VxlTextLook &look, const VxlTextPicture *p
                 Tk_Anchor anchor, float x, float y, const VxlPickEnv *pEnv);
 void VxlTextRunEnd(VxlWidget *pCanvas);
 void VxlTextPictureFree(VxlWidget *pCanvas, VxlTextPicture *pPicture);
+void VxlTextFontsChanged(VxlWidget *pCanvas);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
 
 /* vxllabel.cpp: the label type, text at a 3-D point. */
 void VxlLabelPassDone(VxlWidget *pCanvas);
+VxlTextPicture *VxlLabelPicture(VxlItem *pItem);
 
 #endif /* VXLTEXT_H */

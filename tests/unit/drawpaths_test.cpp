@@ -347,6 +347,14 @@ const SceneCase aSceneCase[] = {
      " .w create label {0 0 -9} -text unseen -layer 1.2; .w create 2dpolygon"
      " {20 145 60 145 60 155 20 155} -color {0.9 0.9 0.2} -layer 1.3",
      ".w itemconfigure ov -layer 1"},
+    {"lit faces that start with repeated corners, flat, smooth and translucent",
+     "vxlpWidget; .w configure -enablealpha 1; .w create light {1 1 3};"
+     " .w create polygon {-1 -1 0 -1 -1 0 0 -1 0.2 0 0 0 -1 0 0}"
+     " {0 0 0 0 0 0 0 0 0 1 0 0 1 1 0.3} -diffuse {0.9 0.6 0.3 1};"
+     " .w create polygon {0 -1 0.5 0 -1 0.5 1 -1 0.2 1 0 0} {-1 0 0.4 -1 0 0.4 0 1 0 -1 1 0}"
+     " -smooth 1; .w create polygon {-0.5 -0.5 0.6 -0.5 -0.5 0.6 0.5 -0.5 0.6 0.5 0.5 0.6}"
+     " -diffuse {0 1 0 0.5} -ambient {0 0.2 0 0.5}",
+     ".w configure -enablealpha 0"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
@@ -579,6 +587,74 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
   expectSame("coloured items after the steps");
   run("destroy .w; update");
   for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
+}
+
+} /* namespace */
+
+namespace {
+
+/* A lit face that starts with a repeated corner (a pole of a surface of revolution) is
+ * drawn, on both paths, as the same face without the repetition; opaque faces come from
+ * the buffers on the fast path, translucent ones are drawn one by one on both. */
+TEST_F(DrawPathsTest, FacesStartingWithRepeatedCornersAreLitAsWithoutThemBothWays) {
+  struct {
+    const char *zOptions;
+    const char *zRepeated;
+    const char *zPlain;
+  } aCase[] = {
+      {"", "{0 0.9 0.2 0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}", "{0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}"},
+      {"-smooth 1", "{0 0.9 0.2 0 0.9 0.2 0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}",
+       "{0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}"},
+      {"-diffuse {1 0.5 0 0.6}", "{0 0.9 0.2 0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}",
+       "{0 0.9 0.2 -0.9 -0.6 0 0.9 -0.6 0}"},
+  };
+  for (int isReference = 0; isReference < 2; isReference++) {
+    for (auto &c : aCase) {
+      std::string what = std::string(isReference ? "reference: " : "fast: ") + c.zRepeated;
+      run("vxlpWidget; .w configure -enablealpha 1; .w create light {0.5 0.5 3} -horizon 1");
+      run((std::string(".w create polygon ") + c.zRepeated + " -tags f " + c.zOptions).c_str());
+      std::vector<unsigned char> aRepeated = picture(isReference);
+      run((std::string(".w delete f; .w create polygon ") + c.zPlain + " " + c.zOptions).c_str());
+      std::vector<unsigned char> aPlain = picture(isReference);
+      ASSERT_EQ(aRepeated.size(), 4u * 240 * 180) << what;
+      EXPECT_TRUE(aRepeated == aPlain) << what;
+      /* Lit by the light, not by the ambient terms alone: the red at the centre. */
+      size_t iCentre = 4 * (90 * 240 + 120);
+      EXPECT_GT(int(aRepeated[iCentre]), 120) << what;
+    }
+  }
+}
+
+/* Every outline is one pixel wide, on both paths, whatever width a line or a 2dline drawn
+ * before it (earlier in the frame or in the frame before) set. */
+TEST_F(DrawPathsTest, OutlinesStayOnePixelWideAfterWideLinesBothWays) {
+  const char *const azWide[] = {
+      "",
+      ".w create 2dline {10 10 100 10} -width 9",
+      ".w create line {-1.2 0.8 0 -0.8 0.8 0} -width 9",
+      ".w create line {-1.2 0.8 0 -0.8 0.8 0} -width 9 -color {1 1 1 0.5}",
+      ".w create point {-1 -0.8 0} -width 9; .w create line {-1.2 0.8 0 -0.8 0.8 0} -width 7",
+  };
+  for (int isReference = 0; isReference < 2; isReference++) {
+    for (const char *zWide : azWide) {
+      std::string what = std::string(isReference ? "reference: " : "fast: ") + zWide;
+      run("vxlpWidget; .w configure -enablealpha 1");
+      run(zWide);
+      run(".w create polygon {-0.5 -0.5 0 0.5 -0.5 0 0.5 0.5 0 -0.5 0.5 0} -style outline"
+          " -color yellow");
+      for (int iFrame = 0; iFrame < 2; iFrame++) {
+        std::vector<unsigned char> a = picture(isReference);
+        ASSERT_EQ(a.size(), 4u * 240 * 180) << what;
+        /* The square's top and bottom edges cross the middle column, one pixel each. */
+        int nYellow = 0;
+        for (int y = 0; y < 180; y++) {
+          const unsigned char *p = &a[4 * (y * 240 + 120)];
+          if (p[0] == 255 && p[1] == 255 && p[2] == 0) nYellow++;
+        }
+        EXPECT_EQ(nYellow, 2) << what << ", frame " << iFrame;
+      }
+    }
+  }
 }
 
 } /* namespace */
