@@ -13,13 +13,17 @@
 #   the eye turns about the screen's axes. With -style turntable the up axis (-up, by
 #   default the camera's -cameraup at the call) stays up on the screen: horizontal drags
 #   turn the eye about that axis through the centre, vertical drags tilt it towards the
-#   axis or away, stopping a degree short of either pole. The trackball, the pans and the
-#   wheel go through the widget's transform -camera subcommand; the turntable sets
-#   -cameralocation and -cameraup. The bindings live on the bind tag VoxlaneNavigate, which
-#   is added to the widget's bind tags, so they leave the application's own bindings alone
-#   and -remove takes them away again. A move that the camera cannot make (the transform
-#   fails) leaves the camera as it was and raises no background error; the settings of a
-#   widget are forgotten when it is destroyed.
+#   axis or away, stopping a degree short of either pole. Every move goes through the
+#   widget's transform -camera subcommand, which refuses a camera that is not finite or
+#   whose eye lies on its centre; the turntable then makes -cameraup its axis. -speed and
+#   -zoom take numbers from 1e-37 to 1e37, so that the angles of any drag and the factors of
+#   a step in and a step out are finite single-precision numbers. The bindings live on the
+#   bind tag VoxlaneNavigate, which is added to the widget's bind tags, so they leave the
+#   application's own bindings alone and -remove takes them away again. A move that the
+#   camera cannot make (the transform fails, the widget's command is gone) leaves the
+#   camera as it was and raises no background error; the settings of a widget are
+#   forgotten when it is destroyed, also from a binding of the application's that runs
+#   before the gesture's own, and nothing is remembered for it afterwards.
 
 namespace eval ::voxlane {
     namespace export navigate
@@ -50,6 +54,13 @@ proc ::voxlane::navigate {w args} {
                 # Not NaN, not infinite: "!(v > 0)" holds for NaN too.
                 if {![string is double -strict $value] || !($value > 0) || $value == Inf} {
                     return -code error "expected a positive number for $option but got \"$value\""
+                }
+                # A wheel step out divides by the zoom factor, and the camera computes in
+                # single precision: beyond these bounds a step's factor underflows or
+                # overflows, and a drag's angle can leave the finite numbers.
+                if {$value < 1e-37 || $value > 1e37} {
+                    return -code error \
+                        "expected a number from 1e-37 to 1e37 for $option but got \"$value\""
                 }
                 set [string range $option 1 end] $value
             }
@@ -97,10 +108,26 @@ namespace eval ::voxlane::nav {
         }
     }
 
-    # Moves the camera by the transform; when the camera cannot be moved so (the transform
-    # fails) it stays where it is.
-    proc camera {w transform} {
-        catch {$w transform -camera {} $transform}
+    # Whether a gesture on the widget is served: the widget exists and has its settings. An
+    # application's binding on the widget runs before the gesture's and may destroy it; its
+    # Destroy binding has then forgotten the settings, and nothing is remembered again.
+    proc active {w} {
+        variable ::voxlane::navigate
+        expr {[info exists navigate($w,style)] && [winfo exists $w]}
+    }
+
+    # Moves the camera by the transform, then sets the widget options given; when the
+    # camera cannot be moved so (the transform fails, the widget's command is gone) it stays
+    # where it is.
+    proc camera {w transform args} {
+        if {[catch {$w transform -camera {} $transform}]} return
+        if {[llength $args]} { catch {$w configure {*}$args} }
+    }
+
+    # The degrees a drag over the pixels turns: finite, as -speed is at most 1e37.
+    proc degrees {w pixels} {
+        variable ::voxlane::navigate
+        expr {$pixels * $navigate($w,speed)}
     }
 
     # The distance from the eye to the centre.
@@ -112,6 +139,7 @@ namespace eval ::voxlane::nav {
 
     proc press {w x y} {
         variable ::voxlane::navigate
+        if {![active $w]} return
         set navigate($w,x) $x
         set navigate($w,y) $y
         focus $w
@@ -160,17 +188,16 @@ namespace eval ::voxlane::nav {
         list [expr {$ay*$bz - $az*$by}] [expr {$az*$bx - $ax*$bz}] [expr {$ax*$by - $ay*$bx}]
     }
 
-    # Turns the eye about the up axis through the centre by -dx * speed degrees and tilts it
-    # by dy * speed degrees towards the axis (a drag down lifts the eye, as the trackball
-    # does), keeping it at least a degree from either pole; the up axis becomes -cameraup.
+    # The transform that turns the eye about the up axis through the centre by -dx pixels
+    # and tilts it by dy pixels towards the axis (a drag down lifts the eye, as the
+    # trackball does), keeping it at least a degree from either pole; "" for a camera that
+    # has no distance to turn at.
     proc turntable {w dx dy} {
         variable ::voxlane::navigate
         set u $navigate($w,up)
-        set s $navigate($w,speed)
-        set centre [$w cget -cameracenter]
-        set v [lmap e [$w cget -cameralocation] c $centre {expr {$e - $c}}]
+        set v [lmap e [$w cget -cameralocation] c [$w cget -cameracenter] {expr {$e - $c}}]
         set r [expr {sqrt([dot $v $v])}]
-        if {!($r > 0) || $r == Inf} return
+        if {!($r > 0) || $r == Inf} { return "" }
         # The horizontal direction of the eye; for an eye on the axis, the side opposite the
         # camera's up direction (where the screen's bottom edge lies).
         set h [direction [addScaled $v [expr {-[dot $v $u]}] $u]]
@@ -181,32 +208,38 @@ namespace eval ::voxlane::nav {
             if {$h eq ""} { set h [direction [cross $u {0 1 0}]] }
             set h [lmap c $h {expr {-$c}}]
         }
-        set pi [expr {acos(-1)}]
+        set toDegrees [expr {180 / acos(-1)}]
         set cosTilt [expr {max(-1.0, min(1.0, [dot $v $u] / $r))}]
-        set tilt [expr {acos($cosTilt) - $dy * $s * $pi / 180}]
-        set pole [expr {$pi / 180}]
-        set tilt [expr {max($pole, min($pi - $pole, $tilt))}]
-        set turn [expr {-$dx * $s * $pi / 180}]
-        # Rodrigues' rotation of h about u; h is perpendicular to u.
-        set h [addScaled [lmap c $h {expr {$c * cos($turn)}}] [expr {sin($turn)}] [cross $u $h]]
-        set v [addScaled [lmap c $u {expr {$c * $r * cos($tilt)}}] [expr {$r * sin($tilt)}] $h]
-        catch {$w configure -cameralocation [addScaled $centre 1.0 $v] -cameraup $u}
+        set tilt [expr {acos($cosTilt) * $toDegrees}]
+        set newTilt [expr {max(1.0, min(179.0, $tilt - [degrees $w $dy]))}]
+        # Less than a full turn, so that the rotation the transform makes and the one
+        # computed here agree however large the angle.
+        set turn [expr {fmod(-[degrees $w $dx], 360.0)}]
+        # The turn about u takes h to h' (Rodrigues' rotation; h is perpendicular to u); the
+        # tilt then turns the eye in the plane of u and h', about u x h', away from u.
+        set a [expr {$turn / $toDegrees}]
+        set h [addScaled [lmap c $h {expr {$c * cos($a)}}] [expr {sin($a)}] [cross $u $h]]
+        list move -center rotate $turn {*}$u rotate [expr {$newTilt - $tilt}] \
+            {*}[cross $u $h] move center
     }
 
     proc orbit {w x y} {
         variable ::voxlane::navigate
+        if {![active $w]} return
         lassign [moved $w $x $y] dx dy
         if {$dx == 0 && $dy == 0} return
         if {$navigate($w,style) eq "turntable"} {
-            turntable $w $dx $dy
+            # Reading the camera fails once the widget's command is gone.
+            if {[catch {turntable $w $dx $dy} transform] || $transform eq ""} return
+            camera $w $transform -cameraup $navigate($w,up)
             return
         }
-        set s $navigate($w,speed)
-        camera $w [list orbitleft [expr {$dx * $s}] orbitup [expr {$dy * $s}]]
+        camera $w [list orbitleft [degrees $w $dx] orbitup [degrees $w $dy]]
     }
 
     # Moves the camera across the view so that the scene follows the pointer.
     proc pan {w x y} {
+        if {![active $w]} return
         lassign [moved $w $x $y] dx dy
         if {$dx == 0 && $dy == 0} return
         set h [winfo height $w]
@@ -220,11 +253,13 @@ namespace eval ::voxlane::nav {
 
     proc wheel {w steps} {
         variable ::voxlane::navigate
+        if {![active $w]} return
         set f [expr {pow($navigate($w,zoom), $steps)}]
         camera $w [list movein $f]
     }
 
     proc home {w} {
+        if {![active $w]} return
         camera $w {lookat all}
     }
 }

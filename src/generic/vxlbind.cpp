@@ -178,9 +178,12 @@ void pickCurrent(VxlBind *p, const XEvent *pEvent) {
     doCrossing(p, LeaveNotify, pOld);
     p->isRepicking = 0;
     if (p->pCanvas == nullptr) return;
-    /* The Leave bindings may have deleted the old item, or the new one. */
-    if (p->pCurrent == pOld) {
-      setCurrentTag(p, pOld, 0);
+    /* The Leave bindings may have deleted the old item (the current item is then null),
+     * replaced its record under its id (the current item is then the new record, which
+     * took over the tag), or deleted the item that was to become current. No repick runs
+     * inside them, so whatever is current now is the old item. */
+    if (p->pCurrent != nullptr) {
+      setCurrentTag(p, p->pCurrent, 0);
       p->pCurrent = nullptr;
     }
   }

@@ -40,8 +40,12 @@ void VxlDrawCamera(VxlWidget *pCanvas) {
  *   Moves the camera by pTransform: eye and centre are transformed in place, and the up
  *   direction becomes the transformed tip of the up vector (placed at the eye) less the
  *   transformed eye, so it turns with the camera (and is stretched by any scaling). Asks for
- *   a full redraw. When any of the new numbers is not finite the camera stays as it was and
- *   TCL_ERROR is returned with a message.
+ *   a full redraw. When any of the new numbers is not finite, or the new eye lies on the new
+ *   centre, the camera stays as it was and TCL_ERROR is returned with a message. The eye
+ *   lies on the centre when the distance between them, measured in single precision as the
+ *   projection measures it, is 0 (a scale by 0, a factor that underflows, or points too close
+ *   together for their squared distance): no view has that camera, and no later move about
+ *   the centre could take the eye off it again.
  */
 int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform) {
   VxlVertex *pEye = pCanvas->options.cameralocation;
@@ -58,6 +62,11 @@ int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform) {
                      Tcl_NewStringObj("Transform takes the camera to coordinates that are not "
                                       "finite",
                                       -1));
+    return TCL_ERROR;
+  }
+  if (!(VxlMagnitude(centre.x - eye.x, centre.y - eye.y, centre.z - eye.z) > 0.0f)) {
+    Tcl_SetObjResult(pCanvas->interp,
+                     Tcl_NewStringObj("Transform takes the camera's eye onto its centre", -1));
     return TCL_ERROR;
   }
   *pEye = eye;
