@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstring>
 
-
 /* One 3-D item of the draw list and the sphere around its vertices (r infinite when a
  * vertex is not finite: the item is then always a candidate). */
 struct VxlCullSphere {

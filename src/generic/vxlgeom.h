@@ -21,21 +21,23 @@ struct VxlGeomLink {
   int iMember;      /* the item's place in the run */
   int iFirst;       /* its first vertex in the run's buffer */
 };
+/* A type's geometry-buffer description, slots named as in VxlItemType. */
 struct VxlGeomClass {
-  unsigned int ePrimitive; /* GL_TRIANGLES, GL_LINES or GL_POINTS */
-  int isLightable;         /* lit when the widget has lights: vertices carry normals */
-  VxlGeomLink *(*xLink)(VxlItem *pItem);
+  unsigned int ePrimitive = 0; /* GL_TRIANGLES, GL_LINES or GL_POINTS */
+  int isLightable = 0;         /* lit when the widget has lights: vertices carry normals */
+  VxlGeomLink *(*xLink)(VxlItem *pItem) = nullptr;
   /* Whether two items draw under the same GL state (colour or material). */
-  int (*xSameState)(VxlItem *pA, VxlItem *pB);
-  int (*xBuffered)(VxlItem *pItem); /* the item draws from a buffer now */
-  int (*xCount)(VxlItem *pItem);    /* vertices of its primitives */
-  int (*xTextured)(VxlItem *pItem); /* its vertices carry texture coordinates (may be null) */
-  int (*xColored)(VxlItem *pItem);  /* its vertices carry RGBA colours (may be null) */
+  int (*xSameState)(VxlItem *pA, VxlItem *pB) = nullptr;
+  int (*xBuffered)(VxlItem *pItem) = nullptr; /* the item draws from a buffer now */
+  int (*xCount)(VxlItem *pItem) = nullptr;    /* vertices of its primitives */
+  int (*xTextured)(VxlItem *pItem) =
+      nullptr; /* its vertices carry texture coordinates (may be null) */
+  int (*xColored)(VxlItem *pItem) = nullptr; /* its vertices carry RGBA colours (may be null) */
   /* Writes the primitives' positions, each followed by its normal when isLit, its
    * texture coordinates when textured and its four colour floats when coloured. */
-  void (*xEmit)(VxlItem *pItem, int isLit, float *aOut);
-  void (*xState)(VxlItem *pItem);
-  void (*xStateEnd)(VxlItem *pItem);
+  void (*xEmit)(VxlItem *pItem, int isLit, float *aOut) = nullptr;
+  void (*xState)(VxlItem *pItem) = nullptr;
+  void (*xStateEnd)(VxlItem *pItem) = nullptr;
 };
 void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass);
 int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);

@@ -490,7 +490,8 @@ constexpr int TAG_ROOM_MOST = 1024;
 int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
   int n = 0;
   if (pTemplate != nullptr) {
-    for (const VxlTag *p = pTemplate->pTagList; p != nullptr && n < TAG_ROOM_MOST; p = p->pNextTag) {
+    for (const VxlTag *p = pTemplate->pTagList; p != nullptr && n < TAG_ROOM_MOST;
+         p = p->pNextTag) {
       n++;
     }
     return n;

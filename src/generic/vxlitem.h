@@ -44,38 +44,38 @@ struct VxlOverlay {
 };
 
 /*
- * An item type: one constant record of operation slots per type. A type with xOverlay is
+ * An item type: one constant record of operation slots per type, each record naming the
+ * slots it fills (.xDraw = ...); a slot it does not name is null. A type with xOverlay is
  * an overlay type, drawn after the scene without depth testing. Exactly one of xCreate and
  * xMultiCreate is present.
  */
 struct VxlItemType {
-  const char *zName; /* the type's name, as type and type() know it */
+  const char *zName = nullptr; /* the type's name, as type and type() know it */
   /* The node that keeps the item on the overlay list; null for 3-D types. */
-  VxlOverlay *(*xOverlay)(VxlItem *pItem);
+  VxlOverlay *(*xOverlay)(VxlItem *pItem) = nullptr;
   /* Makes the record from one coordinate list, or leaves a message and returns null. */
-  VxlItem *(*xCreate)(VxlWidget *pCanvas, Tcl_Obj *pCoords);
+  VxlItem *(*xCreate)(VxlWidget *pCanvas, Tcl_Obj *pCoords) = nullptr;
   /* Makes the record from nList coordinate lists, or leaves a message and returns null. */
-  VxlItem *(*xMultiCreate)(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList);
+  VxlItem *(*xMultiCreate)(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) = nullptr;
   /* Releases the record and what it owns; null when VxlFree of the record is enough. */
-  void (*xDelete)(VxlItem *pItem);
+  void (*xDelete)(VxlItem *pItem) = nullptr;
   /* Draws the item, or registers a deferred request; null for types that draw nothing. */
-  void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem);
+  void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem) = nullptr;
   /* The type's option table in the interpreter. */
-  Tk_OptionTable (*xTable)(Tcl_Interp *interp);
+  Tk_OptionTable (*xTable)(Tcl_Interp *interp) = nullptr;
   /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
-  void (*xStatistics)(VxlItem *pItem, int *aCount);
+  void (*xStatistics)(VxlItem *pItem, int *aCount) = nullptr;
   /* Makes the unshared pResult the list of the coordinates; null for a flat x y z list. */
-  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pResult);
+  void (*xCoords)(VxlItem *pItem, Tcl_Obj *pResult) = nullptr;
   /* Where window point (x, y) lies along the item; null for types that do not answer. */
-  double (*xSegment)(VxlItem *pItem, int x, int y);
-  int variant; /* tells apart the types that share one record and its code */
+  double (*xSegment)(VxlItem *pItem, int x, int y) = nullptr;
   /* Whether the item shows under the pick's window point: fills the hit's part, depth,
    * world point (3-D types) and layer (overlay types) for the part nearest the eye; null
    * for types that are never hit. */
-  int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit);
+  int (*xPick)(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) = nullptr;
   /* Reads new coordinate lists into aNew (nVertex entries) when they keep the item's
    * structure, else returns 0 with no message: coords then makes a replacement. */
-  int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew);
+  int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) = nullptr;
 };
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */

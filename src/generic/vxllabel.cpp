@@ -265,19 +265,14 @@ void labelDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 }
 
 const VxlItemType labelType = {
-    "label",        /* zName */
-    labelOverlay,   /* xOverlay */
-    labelCreate,    /* xCreate */
-    nullptr,        /* xMultiCreate */
-    labelDelete,    /* xDelete */
-    labelDraw,      /* xDraw */
-    labelTable,     /* xTable */
-    nullptr,        /* xStatistics */
-    nullptr,        /* xCoords */
-    nullptr,        /* xSegment */
-    0,              /* variant */
-    labelPick,      /* xPick */
-    labelSetCoords, /* xSetCoords */
+    .zName = "label",
+    .xOverlay = labelOverlay,
+    .xCreate = labelCreate,
+    .xDelete = labelDelete,
+    .xDraw = labelDraw,
+    .xTable = labelTable,
+    .xPick = labelPick,
+    .xSetCoords = labelSetCoords,
 };
 
 } /* namespace */

@@ -149,19 +149,10 @@ void lightDelete(VxlItem *pItem) {
 }
 
 const VxlItemType lightType = {
-    "light",     /* zName */
-    nullptr,     /* xOverlay */
-    lightCreate, /* xCreate */
-    nullptr,     /* xMultiCreate */
-    lightDelete, /* xDelete */
-    nullptr,     /* xDraw */
-    lightTable,  /* xTable */
-    nullptr,     /* xStatistics */
-    nullptr,     /* xCoords */
-    nullptr,     /* xSegment */
-    0,           /* variant */
-    nullptr,     /* xPick */
-    nullptr,     /* xSetCoords */
+    .zName = "light",
+    .xCreate = lightCreate,
+    .xDelete = lightDelete,
+    .xTable = lightTable,
 };
 
 } /* namespace */

@@ -29,8 +29,12 @@
 
 namespace {
 
+/* What a record of this file draws its vertices as. */
+enum LineKind { KIND_LINE, KIND_POINT };
+
 struct VxlLineItem {
   VxlItem common;
+  LineKind eKind;
   VxlGeomLink link;
   VxlColor color;
   int nLine;
@@ -90,9 +94,10 @@ Tk_OptionTable pointTable(Tcl_Interp *interp) {
  *   from nList coordinate lists: one zeroed block holds the record, all vertices and the
  *   group ends. Every list is checked before anything is allocated.
  */
-VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, int isPoint) {
+VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList,
+                              LineKind eKind) {
   Tcl_Interp *interp = pCanvas->interp;
-  int nMin = isPoint ? 1 : 2;
+  int nMin = eKind == KIND_POINT ? 1 : 2;
   long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int n;
@@ -120,16 +125,21 @@ VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apL
     pLine->aFinalVertex[i] = v;
   }
   pLine->nLine = nList;
+  pLine->eKind = eKind;
   assert(v == nCoords);
   return &pLine->common;
 }
 
 VxlItem *lineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
-  return pointlineMultiCreate(pCanvas, nList, apList, 0);
+  return pointlineMultiCreate(pCanvas, nList, apList, KIND_LINE);
 }
 
 VxlItem *pointMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
-  return pointlineMultiCreate(pCanvas, nList, apList, 1);
+  return pointlineMultiCreate(pCanvas, nList, apList, KIND_POINT);
+}
+
+int isPoint(const VxlItem *pItem) {
+  return reinterpret_cast<const VxlLineItem *>(pItem)->eKind == KIND_POINT;
 }
 
 /* Whether the item's groups are drawn as translucent: some colour's alpha is not 1. */
@@ -147,7 +157,7 @@ int isTranslucent(const VxlLineItem *pLine) {
  */
 void drawCulled(VxlItem *pItem, int iFirst, int iEnd, const unsigned char *aCode) {
   const VxlVertex *aV = pItem->aVertex;
-  if (pItem->pType->variant == 1) {
+  if (isPoint(pItem)) {
     glBegin(GL_POINTS);
     for (int k = iFirst; k < iEnd; k++) {
       if (aCode[k] == 0) glVertex3f(aV[k].x, aV[k].y, aV[k].z);
@@ -188,9 +198,9 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   if (aCode != nullptr) {
     drawCulled(pItem, iFirst, iEnd, aCode);
   } else {
-    int isRound = pItem->pType->variant == 1 && pLine->round && !pItem->pCanvas->isPicking;
+    int isRound = isPoint(pItem) && pLine->round && !pItem->pCanvas->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
-    if (pItem->pType->variant == 1) {
+    if (isPoint(pItem)) {
       glPointSize(static_cast<float>(pLine->width));
       glBegin(GL_POINTS);
     } else {
@@ -221,7 +231,7 @@ VxlGeomLink *pointlineLink(VxlItem *pItem) {
  * the buffers; round dots keep the drawing of their own. */
 int isBufferedLine(VxlItem *pItem) {
   const VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
-  return !isTranslucent(pLine) && (pItem->pType->variant != 1 || !pLine->round);
+  return !isTranslucent(pLine) && (!isPoint(pItem) || !pLine->round);
 }
 
 int isColoredLine(VxlItem *pItem) {
@@ -285,7 +295,7 @@ void pointlineState(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
   if (pLine->colors == nullptr) glColor4fv(&pLine->color.red);
-  if (pItem->pType->variant == 1) {
+  if (isPoint(pItem)) {
     glPointSize(static_cast<float>(pLine->width));
   } else {
     glLineWidth(static_cast<float>(pLine->width));
@@ -297,35 +307,31 @@ void pointlineStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass lineGeom = {
-    GL_LINES,          /* ePrimitive */
-    0,                 /* isLightable */
-    pointlineLink,     /* xLink */
-    isSameLine,        /* xSameState */
-    isBufferedLine,    /* xBuffered */
-    lineCount,         /* xCount */
-    nullptr,           /* xTextured */
-    isColoredLine,     /* xColored */
-    lineEmit,          /* xEmit */
-    pointlineState,    /* xState */
-    pointlineStateEnd, /* xStateEnd */
+    .ePrimitive = GL_LINES,
+    .xLink = pointlineLink,
+    .xSameState = isSameLine,
+    .xBuffered = isBufferedLine,
+    .xCount = lineCount,
+    .xColored = isColoredLine,
+    .xEmit = lineEmit,
+    .xState = pointlineState,
+    .xStateEnd = pointlineStateEnd,
 };
 
 const VxlGeomClass pointGeom = {
-    GL_POINTS,         /* ePrimitive */
-    0,                 /* isLightable */
-    pointlineLink,     /* xLink */
-    isSameLine,        /* xSameState */
-    isBufferedLine,    /* xBuffered */
-    pointCount,        /* xCount */
-    nullptr,           /* xTextured */
-    isColoredLine,     /* xColored */
-    pointEmit,         /* xEmit */
-    pointlineState,    /* xState */
-    pointlineStateEnd, /* xStateEnd */
+    .ePrimitive = GL_POINTS,
+    .xLink = pointlineLink,
+    .xSameState = isSameLine,
+    .xBuffered = isBufferedLine,
+    .xCount = pointCount,
+    .xColored = isColoredLine,
+    .xEmit = pointEmit,
+    .xState = pointlineState,
+    .xStateEnd = pointlineStateEnd,
 };
 
 const VxlGeomClass *pointlineGeom(VxlItem *pItem) {
-  return pItem->pType->variant == 1 ? &pointGeom : &lineGeom;
+  return isPoint(pItem) ? &pointGeom : &lineGeom;
 }
 
 void pointlineDelete(VxlItem *pItem) {
@@ -530,35 +536,26 @@ int pointPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType lineType = {
-    "line",          /* zName */
-    nullptr,         /* xOverlay */
-    nullptr,         /* xCreate */
-    lineMultiCreate, /* xMultiCreate */
-    pointlineDelete, /* xDelete */
-    pointlineDraw,   /* xDraw */
-    lineTable,       /* xTable */
-    nullptr,         /* xStatistics */
-    lineCoords,      /* xCoords */
-    lineSegment,     /* xSegment */
-    2,               /* variant */
-    linePick,        /* xPick */
-    lineSetCoords,   /* xSetCoords */
+    .zName = "line",
+    .xMultiCreate = lineMultiCreate,
+    .xDelete = pointlineDelete,
+    .xDraw = pointlineDraw,
+    .xTable = lineTable,
+    .xCoords = lineCoords,
+    .xSegment = lineSegment,
+    .xPick = linePick,
+    .xSetCoords = lineSetCoords,
 };
 
 const VxlItemType pointType = {
-    "point",          /* zName */
-    nullptr,          /* xOverlay */
-    nullptr,          /* xCreate */
-    pointMultiCreate, /* xMultiCreate */
-    pointlineDelete,  /* xDelete */
-    pointlineDraw,    /* xDraw */
-    pointTable,       /* xTable */
-    nullptr,          /* xStatistics */
-    lineCoords,       /* xCoords */
-    nullptr,          /* xSegment */
-    1,                /* variant */
-    pointPick,        /* xPick */
-    lineSetCoords,    /* xSetCoords */
+    .zName = "point",
+    .xMultiCreate = pointMultiCreate,
+    .xDelete = pointlineDelete,
+    .xDraw = pointlineDraw,
+    .xTable = pointTable,
+    .xCoords = lineCoords,
+    .xPick = pointPick,
+    .xSetCoords = lineSetCoords,
 };
 
 } /* namespace */

@@ -5,7 +5,7 @@
  *   window pixels (origin top-left, y down) laid over the scene by layer. They are drawn
  *   with OpenGL through the overlay transform, or with Xlib into the saveunder pixmap
  *   while the widget works with one. Both types share this record and code, told apart by
- *   the variant of their type record (1 line, 2 polygon).
+ *   the kind the record was made as (a line or a polygon).
  */
 #include "vxlbase.h"
 #include "vxlitem.h"
@@ -27,8 +27,12 @@
 
 namespace {
 
+/* What a record of this file draws its lists as. */
+enum TwoDKind { KIND_LINE, KIND_POLYGON };
+
 struct Vxl2dItem {
   VxlItem common;
+  TwoDKind eKind;
   VxlColor color;
   double width;
   double layer;
@@ -64,13 +68,13 @@ Tk_OptionTable twoDTable(Tcl_Interp *interp) {
  *   Makes the record from n lists of x y pairs: at least two points a list for lines,
  *   three for polygons. Every list is checked before anything is allocated.
  */
-VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, int variant) {
+VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, TwoDKind eKind) {
   Tcl_Interp *interp = pCanvas->interp;
   long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int m;
     if (Tcl_ListObjLength(interp, apList[i], &m) != TCL_OK) return nullptr;
-    if (m % 2 || (variant == 1 && m < 4) || (variant == 2 && m < 6)) {
+    if (m % 2 || (eKind == KIND_LINE && m < 4) || (eKind == KIND_POLYGON && m < 6)) {
       Tcl_ResetResult(interp);
       Tcl_AppendResult(interp, "Invalid 2d-coordlist: ", Tcl_GetString(apList[i]), (char *)nullptr);
       return nullptr;
@@ -108,15 +112,16 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
   }
   assert(v == nCoord / 2);
   p->nList = nList;
+  p->eKind = eKind;
   return &p->common;
 }
 
 VxlItem *lineCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
-  return twoDMultiCreate(pCanvas, nList, apList, 1);
+  return twoDMultiCreate(pCanvas, nList, apList, KIND_LINE);
 }
 
 VxlItem *polygonCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
-  return twoDMultiCreate(pCanvas, nList, apList, 2);
+  return twoDMultiCreate(pCanvas, nList, apList, KIND_POLYGON);
 }
 
 VxlOverlay *twoDOverlay(VxlItem *pItem) {
@@ -126,12 +131,10 @@ VxlOverlay *twoDOverlay(VxlItem *pItem) {
 /* Draws the item with OpenGL through the overlay transform. */
 void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
   GLenum ePrimitive = GL_LINE_STRIP;
-  if (p->common.pType->variant == 1) {
+  if (p->eKind == KIND_LINE) {
     glLineWidth(static_cast<float>(p->width));
-  } else if (p->common.pType->variant == 2) {
-    ePrimitive = GL_POLYGON;
   } else {
-    assert(!"Can't happen");
+    ePrimitive = GL_POLYGON;
   }
   VxlLoadOverlayProjection(pCanvas);
   glDisable(GL_LIGHTING);
@@ -274,7 +277,7 @@ void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
   const VxlVertex *pV = p->common.aVertex;
   for (int i = 0; i < p->nList; i++) {
     int n = p->aCount[i];
-    if (p->common.pType->variant == 1) {
+    if (p->eKind == KIND_LINE) {
       for (int k = 0; k + 1 < n; k++) {
         const VxlVertex &a = pV[k], &b = pV[k + 1];
         int dx = abs(VxlPixel(b.x - a.x, 32767)), dy = abs(VxlPixel(b.y - a.y, 32767));
@@ -370,7 +373,7 @@ int twoDSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *
  */
 int twoDPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
-  int isLine = pItem->pType->variant == 1;
+  int isLine = p->eKind == KIND_LINE;
   double half = isLine && std::isfinite(p->width) && p->width > 0.0 ? p->width * 0.5 : 0.0;
   double reach = half + pEnv->closeenough;
   double x = pEnv->x, y = pEnv->y;
@@ -399,35 +402,25 @@ int twoDPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType twoDLineType = {
-    "2dline",      /* zName */
-    twoDOverlay,   /* xOverlay */
-    nullptr,       /* xCreate */
-    lineCreate,    /* xMultiCreate */
-    nullptr,       /* xDelete */
-    twoDDraw,      /* xDraw */
-    twoDTable,     /* xTable */
-    nullptr,       /* xStatistics */
-    twoDCoords,    /* xCoords */
-    nullptr,       /* xSegment */
-    1,             /* variant */
-    twoDPick,      /* xPick */
-    twoDSetCoords, /* xSetCoords */
+    .zName = "2dline",
+    .xOverlay = twoDOverlay,
+    .xMultiCreate = lineCreate,
+    .xDraw = twoDDraw,
+    .xTable = twoDTable,
+    .xCoords = twoDCoords,
+    .xPick = twoDPick,
+    .xSetCoords = twoDSetCoords,
 };
 
 const VxlItemType twoDPolygonType = {
-    "2dpolygon",   /* zName */
-    twoDOverlay,   /* xOverlay */
-    nullptr,       /* xCreate */
-    polygonCreate, /* xMultiCreate */
-    nullptr,       /* xDelete */
-    twoDDraw,      /* xDraw */
-    twoDTable,     /* xTable */
-    nullptr,       /* xStatistics */
-    twoDCoords,    /* xCoords */
-    nullptr,       /* xSegment */
-    2,             /* variant */
-    twoDPick,      /* xPick */
-    twoDSetCoords, /* xSetCoords */
+    .zName = "2dpolygon",
+    .xOverlay = twoDOverlay,
+    .xMultiCreate = polygonCreate,
+    .xDraw = twoDDraw,
+    .xTable = twoDTable,
+    .xCoords = twoDCoords,
+    .xPick = twoDPick,
+    .xSetCoords = twoDSetCoords,
 };
 
 } /* namespace */

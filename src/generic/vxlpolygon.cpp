@@ -528,17 +528,17 @@ void polygonStateEnd(VxlItem *pItem) {
 }
 
 const VxlGeomClass polygonGeom = {
-    GL_TRIANGLES,    /* ePrimitive */
-    1,               /* isLightable */
-    polygonLink,     /* xLink */
-    isSameState,     /* xSameState */
-    isBuffered,      /* xBuffered */
-    polygonCount,    /* xCount */
-    polygonTextured, /* xTextured */
-    polygonColored,  /* xColored */
-    polygonEmit,     /* xEmit */
-    polygonState,    /* xState */
-    polygonStateEnd, /* xStateEnd */
+    .ePrimitive = GL_TRIANGLES,
+    .isLightable = 1,
+    .xLink = polygonLink,
+    .xSameState = isSameState,
+    .xBuffered = isBuffered,
+    .xCount = polygonCount,
+    .xTextured = polygonTextured,
+    .xColored = polygonColored,
+    .xEmit = polygonEmit,
+    .xState = polygonState,
+    .xStateEnd = polygonStateEnd,
 };
 
 /*
@@ -683,9 +683,9 @@ void polygonDelete(VxlItem *pItem) {
  * polygonPick --
  *   The face nearest the eye under the pick point: a solid face where the pick ray meets
  *   it or, when the ray meets none, within -closeenough pixels of its outline; an outlined
- *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and given the sides of
- *   the reach around the pick point that it lies beyond; a face whose corners all lie
- *   beyond one and the same side (and in front of the eye) is passed over.
+ *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and
+ * given the sides of the reach around the pick point that it lies beyond; a face whose corners all
+ * lie beyond one and the same side (and in front of the eye) is passed over.
  */
 int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
@@ -756,19 +756,15 @@ int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType polygonType = {
-    "polygon",          /* zName */
-    nullptr,            /* xOverlay */
-    nullptr,            /* xCreate */
-    polygonMultiCreate, /* xMultiCreate */
-    polygonDelete,      /* xDelete */
-    polygonDraw,        /* xDraw */
-    polygonTable,       /* xTable */
-    polygonStatistics,  /* xStatistics */
-    polygonCoords,      /* xCoords */
-    nullptr,            /* xSegment */
-    0,                  /* variant */
-    polygonPick,        /* xPick */
-    polygonSetCoords,   /* xSetCoords */
+    .zName = "polygon",
+    .xMultiCreate = polygonMultiCreate,
+    .xDelete = polygonDelete,
+    .xDraw = polygonDraw,
+    .xTable = polygonTable,
+    .xStatistics = polygonStatistics,
+    .xCoords = polygonCoords,
+    .xPick = polygonPick,
+    .xSetCoords = polygonSetCoords,
 };
 
 } /* namespace */

@@ -545,19 +545,15 @@ int textPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 }
 
 const VxlItemType textType = {
-    "2dtext",      /* zName */
-    textOverlay,   /* xOverlay */
-    textCreate,    /* xCreate */
-    nullptr,       /* xMultiCreate */
-    textDelete,    /* xDelete */
-    textDraw,      /* xDraw */
-    textTable,     /* xTable */
-    nullptr,       /* xStatistics */
-    textCoords,    /* xCoords */
-    nullptr,       /* xSegment */
-    0,             /* variant */
-    textPick,      /* xPick */
-    textSetCoords, /* xSetCoords */
+    .zName = "2dtext",
+    .xOverlay = textOverlay,
+    .xCreate = textCreate,
+    .xDelete = textDelete,
+    .xDraw = textDraw,
+    .xTable = textTable,
+    .xCoords = textCoords,
+    .xPick = textPick,
+    .xSetCoords = textSetCoords,
 };
 
 } /* namespace */

@@ -44,8 +44,7 @@ VxlItem *texCreate(VxlWidget *, Tcl_Obj *) {
   return &p->common;
 }
 
-const VxlItemType texType = {"textest", nullptr, texCreate, nullptr, nullptr, nullptr, texTable,
-                             nullptr,   nullptr, nullptr,   0,       nullptr, nullptr};
+const VxlItemType texType = {.zName = "textest", .xCreate = texCreate, .xTable = texTable};
 
 class TextureTest : public ::testing::Test {
  protected:
