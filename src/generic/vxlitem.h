@@ -51,6 +51,10 @@ struct VxlOverlay {
  */
 struct VxlItemType {
   const char *zName = nullptr; /* the type's name, as type and type() know it */
+  /* The vertex limits of each coordinate list that create and coords read (nMaxVertex -1:
+   * no limit); both 0 for types whose lists are of another form (window points). */
+  int nMinVertex = 0;
+  int nMaxVertex = 0;
   /* The node that keeps the item on the overlay list; null for 3-D types. */
   VxlOverlay *(*xOverlay)(VxlItem *pItem) = nullptr;
   /* Makes the record from one coordinate list, or leaves a message and returns null. */

@@ -118,7 +118,11 @@ Tk_OptionTable labelTable(Tcl_Interp *interp) {
 
 /* Makes a label at one x y z point, its only vertex. */
 VxlItem *labelCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
-  if (VxlCheckCoords(pCanvas->interp, pCoords, 1, 1, nullptr) != TCL_OK) return nullptr;
+  const VxlItemType *pType = VxlLabel();
+  if (VxlCheckCoords(pCanvas->interp, pCoords, pType->nMinVertex, pType->nMaxVertex, nullptr) !=
+      TCL_OK) {
+    return nullptr;
+  }
   VxlLabelItem *p = static_cast<VxlLabelItem *>(VxlItemAlloc(pCanvas, sizeof(VxlLabelItem)));
   memset(p, 0, sizeof(VxlLabelItem));
   p->common.aVertex = &p->position;
@@ -266,6 +270,8 @@ void labelDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 
 const VxlItemType labelType = {
     .zName = "label",
+    .nMinVertex = 1,
+    .nMaxVertex = 1,
     .xOverlay = labelOverlay,
     .xCreate = labelCreate,
     .xDelete = labelDelete,

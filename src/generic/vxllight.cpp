@@ -98,7 +98,10 @@ VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
     Tcl_SetResult(interp, const_cast<char *>("Maximum light source count exceeded"), TCL_STATIC);
     return nullptr;
   }
-  if (VxlCheckCoords(interp, pCoords, 1, 2, nullptr) != TCL_OK) return nullptr;
+  const VxlItemType *pType = VxlLight();
+  if (VxlCheckCoords(interp, pCoords, pType->nMinVertex, pType->nMaxVertex, nullptr) != TCL_OK) {
+    return nullptr;
+  }
   VxlLightItem *p = static_cast<VxlLightItem *>(VxlItemAlloc(pCanvas, sizeof(VxlLightItem)));
   memset(p, 0, sizeof(VxlLightItem));
   p->common.aVertex = p->aLightVertex;
@@ -150,6 +153,8 @@ void lightDelete(VxlItem *pItem) {
 
 const VxlItemType lightType = {
     .zName = "light",
+    .nMinVertex = 1,
+    .nMaxVertex = 2,
     .xCreate = lightCreate,
     .xDelete = lightDelete,
     .xTable = lightTable,

@@ -97,11 +97,12 @@ Tk_OptionTable pointTable(Tcl_Interp *interp) {
 VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList,
                               LineKind eKind) {
   Tcl_Interp *interp = pCanvas->interp;
-  int nMin = eKind == KIND_POINT ? 1 : 2;
+  const VxlItemType *pType = eKind == KIND_POINT ? VxlPoint() : VxlLine();
+  int nMin = pType->nMinVertex, nMax = pType->nMaxVertex;
   long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int n;
-    if (VxlCheckCoords(interp, apList[i], nMin, -1, &n) != TCL_OK) return nullptr;
+    if (VxlCheckCoords(interp, apList[i], nMin, nMax, &n) != TCL_OK) return nullptr;
     nAll += n;
   }
   int nByte = VxlItemBytes(interp, static_cast<long long>(sizeof(VxlLineItem)) +
@@ -116,7 +117,7 @@ VxlItem *pointlineMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apL
   int v = 0;
   for (int i = 0; i < nList; i++) {
     int n;
-    VxlCheckCoords(interp, apList[i], nMin, -1, &n);
+    VxlCheckCoords(interp, apList[i], nMin, nMax, &n);
     if (VxlSetCoords(interp, apList[i], v, &pLine->common) != TCL_OK) {
       VxlFree(pLine);
       return nullptr;
@@ -537,6 +538,8 @@ int pointPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 
 const VxlItemType lineType = {
     .zName = "line",
+    .nMinVertex = 2,
+    .nMaxVertex = -1,
     .xMultiCreate = lineMultiCreate,
     .xDelete = pointlineDelete,
     .xDraw = pointlineDraw,
@@ -549,6 +552,8 @@ const VxlItemType lineType = {
 
 const VxlItemType pointType = {
     .zName = "point",
+    .nMinVertex = 1,
+    .nMaxVertex = -1,
     .xMultiCreate = pointMultiCreate,
     .xDelete = pointlineDelete,
     .xDraw = pointlineDraw,

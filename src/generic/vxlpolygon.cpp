@@ -172,10 +172,14 @@ int shareVertices(VxlVertex *aCorner, int nCorner, int *aIdx) {
  */
 VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList) {
   Tcl_Interp *interp = pCanvas->interp;
+  const VxlItemType *pType = VxlPolygon();
   long long nAll = 0;
   for (int i = 0; i < nList; i++) {
     int nCorner;
-    if (VxlCheckCoords(interp, apList[i], 3, -1, &nCorner) != TCL_OK) return nullptr;
+    if (VxlCheckCoords(interp, apList[i], pType->nMinVertex, pType->nMaxVertex, &nCorner) !=
+        TCL_OK) {
+      return nullptr;
+    }
     nAll += nCorner;
   }
   /* Every corner is read once into a scratch array that also receives the corner indices;
@@ -757,6 +761,8 @@ int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
 
 const VxlItemType polygonType = {
     .zName = "polygon",
+    .nMinVertex = 3,
+    .nMaxVertex = -1,
     .xMultiCreate = polygonMultiCreate,
     .xDelete = polygonDelete,
     .xDraw = polygonDraw,

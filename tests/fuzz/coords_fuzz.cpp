@@ -1,6 +1,7 @@
 /*
  * Fuzz target of the coordinate splitting and checking. The first byte picks an item
- * type; the rest is read as a Tcl list of creation words (or, when it is no list, as one
+ * type of the registry (a digit by its value, any other byte modulo the number of names);
+ * the rest is read as a Tcl list of creation words (or, when it is no list, as one
  * word). The words are split into coordinate lists and options, each list is checked
  * against the type's vertex limits, and then the item is made from the words with
  * "create", given its coordinates again with "coords", and deleted.
@@ -15,19 +16,11 @@
 
 namespace {
 
-/* The item types and the vertex limits that their coordinate lists are checked against
- * (nMin 0: the type reads lists of another form). */
-struct Type {
-  const char *zName;
-  int nMin, nMax;
-};
-const Type aType[] = {{"polygon", 3, -1}, {"line", 2, -1},     {"point", 1, -1}, {"light", 1, 2},
-                      {"2dline", 0, 0},   {"2dpolygon", 0, 0}, {"text", 0, 0}};
-
 Tcl_Interp *interp;
 
-/* The split and the checks of one list of words. */
-void checkSplit(int objc, Tcl_Obj *const *objv, const Type &type) {
+/* The split and the checks of one list of words, against the vertex limits of the type's
+ * coordinate lists (none for types that read lists of another form). */
+void checkSplit(int objc, Tcl_Obj *const *objv, const VxlItemType &type) {
   int nList = -1;
   Tcl_Obj *const *apList = nullptr;
   int nTaken = VxlGetCoords(objc, objv, &nList, &apList);
@@ -38,15 +31,15 @@ void checkSplit(int objc, Tcl_Obj *const *objv, const Type &type) {
   if (apList == objv && nList != nTaken) {
     vxlFuzzFail("%d words taken but %d lists among them", nTaken, nList);
   }
-  for (int i = 0; i < nList && type.nMin > 0; i++) {
+  for (int i = 0; i < nList && type.nMinVertex > 0; i++) {
     int nVertex = -1;
-    if (VxlCheckCoords(interp, apList[i], type.nMin, type.nMax, &nVertex) != TCL_OK) {
+    if (VxlCheckCoords(interp, apList[i], type.nMinVertex, type.nMaxVertex, &nVertex) != TCL_OK) {
       if (Tcl_GetCharLength(Tcl_GetObjResult(interp)) == 0) vxlFuzzFail("check without message");
       continue;
     }
     int nElem;
     if (Tcl_ListObjLength(nullptr, apList[i], &nElem) != TCL_OK || nElem != 3 * nVertex ||
-        nVertex < type.nMin || (type.nMax >= 0 && nVertex > type.nMax)) {
+        nVertex < type.nMinVertex || (type.nMaxVertex >= 0 && nVertex > type.nMaxVertex)) {
       vxlFuzzFail("list \"%s\" passed as %d vertices", Tcl_GetString(apList[i]), nVertex);
     }
   }
@@ -64,8 +57,10 @@ namespace {
 
 /* One input, run by LLVMFuzzerTestOneInput below. */
 void runInput(const uint8_t *aData, size_t nData) {
-  VxlFuzzInput input(aData, nData, "plogdyt", 0);
-  const Type &type = aType[input.iMode];
+  VxlFuzzInput input(aData, nData, VxlItemTypeCount(), 0);
+  const VxlItemType *pType;
+  const char *zName = VxlItemTypeName(input.iMode, &pType);
+  const VxlItemType &type = *pType;
   int objc;
   Tcl_Obj **objv;
   Tcl_Obj *pWords = Tcl_ListObjGetElements(nullptr, input.pText, &objc, &objv) == TCL_OK
@@ -80,7 +75,7 @@ void runInput(const uint8_t *aData, size_t nData) {
   Tcl_IncrRefCount(pCreate);
   Tcl_ListObjAppendElement(nullptr, pCreate, Tcl_NewStringObj(".w", -1));
   Tcl_ListObjAppendElement(nullptr, pCreate, Tcl_NewStringObj("create", -1));
-  Tcl_ListObjAppendElement(nullptr, pCreate, Tcl_NewStringObj(type.zName, -1));
+  Tcl_ListObjAppendElement(nullptr, pCreate, Tcl_NewStringObj(zName, -1));
   Tcl_ListObjReplace(nullptr, pCreate, 3, 0, objc, objv);
   if (Tcl_EvalObjEx(interp, pCreate, 0) == TCL_OK) {
     std::string id = Tcl_GetStringResult(interp);

@@ -14,6 +14,7 @@
 
 #include "vxlbase.h"
 #include "vxlitem.h"
+#include "vxlregistry.h"
 #include "vxlres.h"
 #include "vxlsearch.h"
 #include "vxltransform.h"
@@ -47,8 +48,9 @@ void vxlFuzzRunCounted(void (*xRun)(const uint8_t *, size_t), const uint8_t *aDa
 /*
  * An input split the way the targets read it: the first byte picks one of the modes, one
  * per letter of zLetters (a letter its own mode, any other byte its value modulo their
- * number); with nSecond > 0 the second byte picks one of nSecond settings (a digit by its
- * value, any other byte modulo nSecond). The rest is the text.
+ * number), or with a count of modes instead of letters one of nMode (a digit by its value,
+ * any other byte modulo nMode); with nSecond > 0 the second byte picks one of nSecond settings (a
+ * digit by its value, any other byte modulo nSecond). The rest is the text.
  */
 struct VxlFuzzInput {
   int iMode;
@@ -56,8 +58,10 @@ struct VxlFuzzInput {
   Tcl_Obj *pText; /* held by the input; released by its destructor */
 
   VxlFuzzInput(const uint8_t *aData, size_t nData, const char *zLetters, int nSecond);
+  VxlFuzzInput(const uint8_t *aData, size_t nData, int nMode, int nSecond);
   ~VxlFuzzInput();
   VxlFuzzInput(const VxlFuzzInput &) = delete;
+  void split(const uint8_t *aData, size_t nData, const char *zLetters, int nMode, int nSecond);
   VxlFuzzInput &operator=(const VxlFuzzInput &) = delete;
 };
 

@@ -87,14 +87,28 @@ void vxlFuzzRunCounted(void (*xRun)(const uint8_t *, size_t), const uint8_t *aDa
   }
 }
 
-VxlFuzzInput::VxlFuzzInput(const uint8_t *aData, size_t nData, const char *zLetters, int nSecond) {
-  int nChoice = static_cast<int>(strlen(zLetters));
+namespace {
+
+/* The mode a first byte picks: a letter of zLetters its own, a digit by its value among
+ * nMode modes without letters, any other byte its value modulo the number of modes. */
+int modeOf(uint8_t c, const char *zLetters, int nMode) {
+  if (zLetters != nullptr) {
+    const char *zAt = c != 0 ? strchr(zLetters, c) : nullptr;
+    if (zAt != nullptr) return static_cast<int>(zAt - zLetters);
+    return c % static_cast<int>(strlen(zLetters));
+  }
+  return (c >= '0' && c <= '9' ? c - '0' : c) % nMode;
+}
+
+} /* namespace */
+
+void VxlFuzzInput::split(const uint8_t *aData, size_t nData, const char *zLetters, int nMode,
+                         int nSecond) {
   size_t iText = 0;
   iMode = 0;
   iSetting = 0;
   if (iText < nData) {
-    const char *zAt = aData[iText] != 0 ? strchr(zLetters, aData[iText]) : nullptr;
-    iMode = zAt != nullptr ? static_cast<int>(zAt - zLetters) : aData[iText] % nChoice;
+    iMode = modeOf(aData[iText], zLetters, nMode);
     iText++;
   }
   if (nSecond > 0 && iText < nData) {
@@ -105,6 +119,14 @@ VxlFuzzInput::VxlFuzzInput(const uint8_t *aData, size_t nData, const char *zLett
   pText = Tcl_NewStringObj(reinterpret_cast<const char *>(aData) + iText,
                            static_cast<int>(nData - iText));
   Tcl_IncrRefCount(pText);
+}
+
+VxlFuzzInput::VxlFuzzInput(const uint8_t *aData, size_t nData, const char *zLetters, int nSecond) {
+  split(aData, nData, zLetters, 0, nSecond);
+}
+
+VxlFuzzInput::VxlFuzzInput(const uint8_t *aData, size_t nData, int nMode, int nSecond) {
+  split(aData, nData, nullptr, nMode, nSecond);
 }
 
 VxlFuzzInput::~VxlFuzzInput() {
