@@ -116,6 +116,8 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
     const VxlVertex &v = pItem->aVertex[i];
     double xw, yw;
     VxlProjectToWindow(p->pProjection, v.x, v.y, v.z, p->width, p->height, &xw, &yw);
+    /* A vertex in the eye's plane has no window position, as projection says. */
+    if (!std::isfinite(xw) || !std::isfinite(yw)) continue;
     int x = VxlPixel(xw);
     int y = VxlPixel(yw);
     if (!p->isFound) {
@@ -138,7 +140,9 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
  * VxlWidgetBbox --
  *   pathName bbox SEARCH
  *   The window rectangle (pixels from the top-left) that the matching 3-D items' vertices
- *   cover, or empty when none has any; empty too for a window of width 0.
+ *   cover, or empty when none has any; empty too for a window of width 0 and for a camera
+ *   without a projection (eye on the centre, up along the line of sight), under which no
+ *   vertex has a window position.
  */
 int VxlWidgetBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
