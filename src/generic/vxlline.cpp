@@ -390,7 +390,9 @@ double lineSegment(VxlItem *pItem, int x, int y) {
   if (pProjection == nullptr) return -1.0;
   VxlTransform t = *pProjection;
   VxlTransformDelete(pProjection);
-  double width = Tk_Width(pCanvas->tkwin), height = Tk_Height(pCanvas->tkwin);
+  int iWidth, iHeight;
+  VxlPictureSize(pCanvas, &iWidth, &iHeight);
+  double width = iWidth, height = iHeight;
   int n = pItem->nVertex;
   VxlAllocGuard points(VxlAlloc(2 * (n > 0 ? n : 1) * static_cast<int>(sizeof(double))));
   double *aPoint = static_cast<double *>(points.z);

@@ -82,8 +82,10 @@ void pickEnv(VxlWidget *pCanvas, double x, double y, VxlPickEnv *pEnv) {
   pEnv->y = y;
   double ce = pCanvas->options.closeenough;
   pEnv->closeenough = std::isfinite(ce) && ce > 0.0 ? ce : 0.0;
-  pEnv->width = Tk_Width(pCanvas->tkwin);
-  pEnv->height = Tk_Height(pCanvas->tkwin);
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
+  pEnv->width = width;
+  pEnv->height = height;
   if (pEnv->width <= 0 || pEnv->height <= 0) return;
   VxlTransform *pProjection = VxlTransformProjection(pCanvas);
   if (pProjection == nullptr) return;

@@ -151,9 +151,11 @@ int VxlWidgetBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *
     return TCL_ERROR;
   }
   if (VxlpMakeCurrent(pCanvas->context)) VxlDrawCamera(pCanvas);
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
   BboxContext context = {pCanvas,
-                         static_cast<double>(Tk_Width(pCanvas->tkwin)),
-                         static_cast<double>(Tk_Height(pCanvas->tkwin)),
+                         static_cast<double>(width),
+                         static_cast<double>(height),
                          VxlTransformProjection(pCanvas),
                          0,
                          0,
@@ -308,8 +310,9 @@ int VxlWidgetProjection(ClientData clientData, Tcl_Interp *interp, int objc,
   VxlTransformDelete(pProjection);
   double m[16];
   for (int i = 0; i < 16; i++) m[i] = t.m[i];
-  double width = Tk_Width(pCanvas->tkwin);
-  double height = Tk_Height(pCanvas->tkwin);
+  int iWidth, iHeight;
+  VxlPictureSize(pCanvas, &iWidth, &iHeight);
+  double width = iWidth, height = iHeight;
 
   Tcl_Obj *pResult = Tcl_NewObj();
   if (objc == 2) {
