@@ -164,8 +164,9 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   int isOffscreen = pCanvas->offscreenWidth > 0;
   int width, height;
   VxlPictureSize(pCanvas, &width, &height);
-  if (!isOffscreen && !Tk_IsMapped(tkwin)) return;
   int isPicking = pCanvas->isPicking;
+  /* A selection render draws no pixel: it answers for an unmapped window too. */
+  if (!isOffscreen && !isPicking && !Tk_IsMapped(tkwin)) return;
   int eMode = drawingMode(pCanvas);
   /* A request of the package that the server refuses spoils at most this picture. */
   VxlXTrap trap(Tk_Display(tkwin));

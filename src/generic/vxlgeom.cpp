@@ -360,12 +360,15 @@ void warmScene() {
 
 /*
  * VxlGeomWarmUp --
- *   Has the renderer compile the drawing paths that a redraw and a pick use most (faces
- *   from buffers, unlit, lit by either kind of light, blended or not, with per-vertex
- *   colours or without; lines and points; a selection render; the overlay's quads and
- *   labels) while the context is new, so that the first redraw and the first pick do not
- *   pay for it. Every primitive has no area or lies outside the view: nothing is drawn
- *   and nothing is hit. The GL state is left as it was.
+ *   Has the renderer compile the drawing paths that a redraw uses most (faces from
+ *   buffers, unlit, lit by either kind of light, blended or not, with per-vertex colours or
+ *   without; lines and points; the overlay's polygons and labels) while the context is
+ *   new, so that the first redraw does not pay for it. Every primitive lies outside the
+ *   view: nothing is drawn. The GL state is left as it was.
+ *
+ *   It never enters selection mode: the renderer keeps half a megabyte for good for every
+ *   context that ever ran a selection render, so only a widget that searches its viewport
+ *   pays that, and its first viewport search pays the compile of the selection paths.
  */
 void VxlGeomWarmUp(VxlWidget *pCanvas) {
   if (!VxlpMakeCurrent(pCanvas->context)) return;
@@ -390,31 +393,13 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   warmScene();
-  /* A selection render draws no pixel: there the primitives lie in the view and are hit,
-   * into a buffer of the warm-up's own. */
-  for (float &x : aData) x = 0.25f;
-  glBufferData(GL_ARRAY_BUFFER, sizeof(aData), aData, GL_STATIC_DRAW);
-  GLuint aHit[256];
-  glSelectBuffer(256, aHit);
-  glRenderMode(GL_SELECT);
-  glInitNames();
-  glPushName(0);
-  warmScene();
-  glBegin(GL_POLYGON);
-  glVertex3f(-0.5f, -0.5f, 0.0f);
-  glVertex3f(0.5f, -0.5f, 0.0f);
-  glVertex3f(0.0f, 0.5f, 0.0f);
-  glEnd();
-  glRecti(0, 0, 1, 1);
-  glRenderMode(GL_RENDER);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDeleteBuffers(1, &buffer);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &texture);
 
-  /* The overlay: without depth testing, filled polygons, blended or not, outside the view,
-   * and in a selection render the boxes that stand for labels; then a blended
-   * alpha-textured quad outside the view. */
+  /* The overlay: without depth testing, filled polygons, blended or not, outside the view;
+   * then a blended alpha-textured quad outside the view. */
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -425,9 +410,6 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
     glVertex2f(3.0f, 2.0f);
     glVertex2f(3.0f, 3.0f);
     glEnd();
-    glRenderMode(GL_SELECT);
-    glRecti(0, 0, 1, 1);
-    glRenderMode(GL_RENDER);
   }
   unsigned char texel = 0;
   glGenTextures(1, &texture);

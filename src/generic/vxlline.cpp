@@ -50,8 +50,8 @@ Tk_OptionSpec line_option_array[] = {
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
-    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
+     static_cast<int>(offsetof(VxlLineItem, width)), 0, &widthOption, 0},
     {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
      static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
@@ -64,8 +64,8 @@ Tk_OptionSpec point_option_array[] = {
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
-    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(VxlLineItem, width)), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
+     static_cast<int>(offsetof(VxlLineItem, width)), 0, &widthOption, 0},
     {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
      static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
     {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1,
@@ -202,10 +202,10 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
     int isRound = isPoint(pItem) && pLine->round && !pItem->pCanvas->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
     if (isPoint(pItem)) {
-      glPointSize(static_cast<float>(pLine->width));
+      glPointSize(VxlDrawnWidth(pLine->width));
       glBegin(GL_POINTS);
     } else {
-      glLineWidth(static_cast<float>(pLine->width));
+      glLineWidth(VxlDrawnWidth(pLine->width));
       glBegin(GL_LINE_STRIP);
     }
     for (int k = iFirst; k < iEnd; k++) {
@@ -297,9 +297,9 @@ void pointlineState(VxlItem *pItem) {
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
   if (pLine->colors == nullptr) glColor4fv(&pLine->color.red);
   if (isPoint(pItem)) {
-    glPointSize(static_cast<float>(pLine->width));
+    glPointSize(VxlDrawnWidth(pLine->width));
   } else {
-    glLineWidth(static_cast<float>(pLine->width));
+    glLineWidth(VxlDrawnWidth(pLine->width));
   }
 }
 
@@ -408,7 +408,9 @@ double lineSegment(VxlItem *pItem, int x, int y) {
   if (pProjection == nullptr) return -1.0;
   VxlTransform t = *pProjection;
   VxlTransformDelete(pProjection);
-  double width = Tk_Width(pCanvas->tkwin), height = Tk_Height(pCanvas->tkwin);
+  int iWidth, iHeight;
+  VxlPictureSize(pCanvas, &iWidth, &iHeight);
+  double width = iWidth, height = iHeight;
   int n = pItem->nVertex;
   VxlAllocGuard points(VxlAlloc(2 * (n > 0 ? n : 1) * static_cast<int>(sizeof(double))));
   double *aPoint = static_cast<double *>(points.z);
@@ -465,9 +467,11 @@ int lineSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *
   return 1;
 }
 
-/* How far from the pick point a line or point is hit: half its width plus -closeenough. */
+/* How far from the pick point a line or point is hit: half the width it is drawn with plus
+ * -closeenough. */
 double pickReach(const VxlLineItem *pLine, const VxlPickEnv *pEnv) {
-  double half = std::isfinite(pLine->width) && pLine->width > 0.0 ? pLine->width * 0.5 : 0.0;
+  double drawn = VxlDrawnWidth(pLine->width);
+  double half = std::isfinite(drawn) ? drawn * 0.5 : 0.0;
   return half + pEnv->closeenough;
 }
 

@@ -2,8 +2,8 @@
  * vxloptions.cpp --
  *
  *   The rewrite that every option table of the package goes through before Tk sees it, the
- *   vxlcolor and vertex option types, the item option types (tags, texture image, texture
- *   coordinates) and the cache of item option tables per interpreter. Tk_OptionSpec arrays
+ *   vxlcolor, vertex and width option types, the item option types (tags, texture image,
+ *   texture coordinates) and the cache of item option tables per interpreter. Tk_OptionSpec arrays
  *   are written with Tk's own row types and a few placeholder rows; the rewrite turns colour
  *   rows into vxlcolor rows and the "-tags", "-teximage" and "-texcoords" placeholders into
  *   rows of the item custom types.
@@ -102,6 +102,46 @@ void vertexOptionFree(ClientData, Tk_Window, char *pField) {
 
 const Tk_ObjCustomOption vertexOption = {
     "vertex", vertexOptionSet, vertexOptionGet, vertexOptionRestore, vertexOptionFree, nullptr,
+};
+
+namespace {
+
+/* ---------------------------------------------------------------------------------------
+ * The "width" option type: a double of pixels that is 0 or more.
+ */
+
+/*
+ * widthSet --
+ *   Reads a number of pixels into the double field. A negative number fails with the
+ *   canvas's message for a bad distance, anything else that is no number with Tcl's;
+ *   either way the field keeps its value. -0 is kept as 0.
+ */
+int widthSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+             int iOffset, char *pSave, int) {
+  double width;
+  if (Tcl_GetDoubleFromObj(interp, *ppValue, &width) != TCL_OK) return TCL_ERROR;
+  if (width < 0.0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad screen distance \"%s\"", Tcl_GetString(*ppValue)));
+    return TCL_ERROR;
+  }
+  double *pField = reinterpret_cast<double *>(pRecord + iOffset);
+  if (pSave != nullptr) *reinterpret_cast<double *>(pSave) = *pField;
+  *pField = width + 0.0;
+  return TCL_OK;
+}
+
+Tcl_Obj *widthGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  return Tcl_NewDoubleObj(*reinterpret_cast<double *>(pRecord + iOffset));
+}
+
+void widthRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  *reinterpret_cast<double *>(pField) = *reinterpret_cast<double *>(pSave);
+}
+
+} /* namespace */
+
+const Tk_ObjCustomOption widthOption = {
+    "width", widthSet, widthGet, widthRestore, nullptr, nullptr,
 };
 
 namespace {
@@ -569,6 +609,11 @@ void directRows(Tk_OptionTable table, DirectRows *pRows) {
       case TK_OPTION_CUSTOM:
         /* The tags row works on the record, where its release finds nothing to give back. */
         if (p->clientData == tagsOption && p->internalOffset == 0 && p->objOffset < 0) continue;
+        /* Nor do rows without a value object whose type has no release. */
+        if (p->objOffset < 0 &&
+            static_cast<const Tk_ObjCustomOption *>(p->clientData)->freeProc == nullptr) {
+          continue;
+        }
         break;
       default:
         return;

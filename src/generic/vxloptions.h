@@ -40,6 +40,18 @@ void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
 extern const Tk_ObjCustomOption colorOption;
 /* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
 extern const Tk_ObjCustomOption vertexOption;
+/* The "width" option type of the items' -width rows: a double of pixels, 0 or more. */
+extern const Tk_ObjCustomOption widthOption;
+
+/*
+ * The width OpenGL draws a line or point of a -width value with: a width of 0 (or one too
+ * small for a float) draws the thinnest line, one pixel wide, where OpenGL would refuse it
+ * and keep whatever width it drew with before.
+ */
+inline float VxlDrawnWidth(double width) {
+  float fWidth = static_cast<float>(width);
+  return fWidth > 0.0f ? fWidth : 1.0f;
+}
 
 /*
  * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"

@@ -48,7 +48,7 @@ Tk_OptionSpec twoD_option_array[] = {
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
      static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, ROFF(color), 0, nullptr, 0},
-    {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1, ROFF(width), 0, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1, ROFF(width), 0, &widthOption, 0},
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, ROFF(layer), 0, nullptr, 0},
     {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
@@ -132,7 +132,7 @@ VxlOverlay *twoDOverlay(VxlItem *pItem) {
 void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
   GLenum ePrimitive = GL_LINE_STRIP;
   if (p->eKind == KIND_LINE) {
-    glLineWidth(static_cast<float>(p->width));
+    glLineWidth(VxlDrawnWidth(p->width));
   } else {
     ePrimitive = GL_POLYGON;
   }
@@ -266,7 +266,9 @@ namespace {
 void drawXlib(Vxl2dItem *p, VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
   Display *display = Tk_Display(tkwin);
-  int w = VxlPixel(p->width + 0.1, 32767);
+  /* A width of 0 is the thinnest line, one pixel wide, as X's own line width 0; other
+   * widths are whole numbers of pixels. */
+  int w = p->width == 0.0 ? 1 : VxlPixel(p->width + 0.1, 32767);
   int h = w / 2;
   XColor *pColor = VxlOverlayColor(pCanvas, p->color);
   XGCValues values;
@@ -367,14 +369,15 @@ int twoDSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *
 
 /*
  * twoDPick --
- *   Whether the pick point lies on the item, in window pixels: within half the width plus
+ *   Whether the pick point lies on the item, in window pixels: within half the drawn width plus
  *   -closeenough of a polyline, inside a polygon (even-odd) or within -closeenough of its
  *   outline. The part is the index of the list hit that is drawn last (the highest).
  */
 int twoDPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   Vxl2dItem *p = reinterpret_cast<Vxl2dItem *>(pItem);
   int isLine = p->eKind == KIND_LINE;
-  double half = isLine && std::isfinite(p->width) && p->width > 0.0 ? p->width * 0.5 : 0.0;
+  double drawn = VxlDrawnWidth(p->width);
+  double half = isLine && std::isfinite(drawn) ? drawn * 0.5 : 0.0;
   double reach = half + pEnv->closeenough;
   double x = pEnv->x, y = pEnv->y;
   int iHit = -1;

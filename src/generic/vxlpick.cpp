@@ -87,8 +87,10 @@ void pickEnv(VxlWidget *pCanvas, double x, double y, VxlPickEnv *pEnv) {
   pEnv->y = y;
   double ce = pCanvas->options.closeenough;
   pEnv->closeenough = std::isfinite(ce) && ce > 0.0 ? ce : 0.0;
-  pEnv->width = Tk_Width(pCanvas->tkwin);
-  pEnv->height = Tk_Height(pCanvas->tkwin);
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
+  pEnv->width = width;
+  pEnv->height = height;
   if (pEnv->width <= 0 || pEnv->height <= 0) return;
   VxlTransform *pProjection = VxlTransformProjection(pCanvas);
   if (pProjection == nullptr) return;
@@ -374,13 +376,20 @@ int VxlPickAll(VxlWidget *pCanvas, double x, double y, VxlPickHit **paHit) {
  */
 int VxlWidgetPick(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
-  if ((objc != 4 && objc != 5) || (objc == 5 && strcmp(Tcl_GetString(objv[4]), "-all") != 0)) {
+  if (objc != 4 && objc != 5) {
     Tcl_WrongNumArgs(interp, 2, objv, "x y ?-all?");
     return TCL_ERROR;
   }
   double x, y;
   if (Tcl_GetDoubleFromObj(interp, objv[2], &x) != TCL_OK ||
       Tcl_GetDoubleFromObj(interp, objv[3], &y) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  /* The option is spelt out in full, as find's are. */
+  static const char *const azOption[] = {"-all", nullptr};
+  int iOption;
+  if (objc == 5 &&
+      Tcl_GetIndexFromObj(interp, objv[4], azOption, "option", TCL_EXACT, &iOption) != TCL_OK) {
     return TCL_ERROR;
   }
   if (objc == 4) {

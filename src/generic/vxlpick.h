@@ -13,7 +13,7 @@ struct VxlPickEnv {
   VxlWidget *pCanvas;
   double x, y;              /* the window point, pixels from the top-left corner */
   double closeenough;       /* -closeenough in pixels, never negative */
-  double width, height;     /* the window's size */
+  double width, height;     /* the picture's size (VxlPictureSize) */
   int hasProjection;        /* 0 when the camera gives no projection: no 3-D item is hit */
   double m[16];             /* world to device coordinates, row by row */
   double aNear[3], aFar[3]; /* the world points under (x, y) on the near and far planes */

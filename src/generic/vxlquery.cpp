@@ -123,6 +123,8 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
     const VxlVertex &v = pItem->aVertex[i];
     double xw, yw;
     VxlProjectToWindow(p->pProjection, v.x, v.y, v.z, p->width, p->height, &xw, &yw);
+    /* A vertex in the eye's plane has no window position, as projection says. */
+    if (!std::isfinite(xw) || !std::isfinite(yw)) continue;
     int x = VxlPixel(xw);
     int y = VxlPixel(yw);
     if (!p->isFound) {
@@ -145,7 +147,9 @@ int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
  * VxlWidgetBbox --
  *   pathName bbox SEARCH
  *   The window rectangle (pixels from the top-left) that the matching 3-D items' vertices
- *   cover, or empty when none has any; empty too for a window of width 0.
+ *   cover, or empty when none has any; empty too for a window of width 0 and for a camera
+ *   without a projection (eye on the centre, up along the line of sight), under which no
+ *   vertex has a window position.
  */
 int VxlWidgetBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
@@ -154,9 +158,11 @@ int VxlWidgetBbox(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *
     return TCL_ERROR;
   }
   if (VxlpMakeCurrent(pCanvas->context)) VxlDrawCamera(pCanvas);
+  int width, height;
+  VxlPictureSize(pCanvas, &width, &height);
   BboxContext context = {pCanvas,
-                         static_cast<double>(Tk_Width(pCanvas->tkwin)),
-                         static_cast<double>(Tk_Height(pCanvas->tkwin)),
+                         static_cast<double>(width),
+                         static_cast<double>(height),
                          VxlTransformProjection(pCanvas),
                          0,
                          0,
@@ -311,8 +317,9 @@ int VxlWidgetProjection(ClientData clientData, Tcl_Interp *interp, int objc,
   VxlTransformDelete(pProjection);
   double m[16];
   for (int i = 0; i < 16; i++) m[i] = t.m[i];
-  double width = Tk_Width(pCanvas->tkwin);
-  double height = Tk_Height(pCanvas->tkwin);
+  int iWidth, iHeight;
+  VxlPictureSize(pCanvas, &iWidth, &iHeight);
+  double width = iWidth, height = iHeight;
 
   Tcl_Obj *pResult = Tcl_NewObj();
   if (objc == 2) {

@@ -573,8 +573,7 @@ VxlExprEnv VxlExprEnvOf(VxlWidget *pCanvas) {
   VxlExprEnv env;
   env.interp = pCanvas->interp;
   env.pCanvas = pCanvas;
-  env.width = Tk_Width(pCanvas->tkwin);
-  env.height = Tk_Height(pCanvas->tkwin);
+  VxlPictureSize(pCanvas, &env.width, &env.height);
   env.closeenough = pCanvas->options.closeenough;
   return env;
 }

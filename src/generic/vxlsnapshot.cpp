@@ -156,8 +156,8 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
   }
   Tk_Window tkwin = pCanvas->tkwin;
   int isMapped = Tk_IsMapped(tkwin);
-  int width = isMapped ? Tk_Width(tkwin) : Tk_ReqWidth(tkwin);
-  int height = isMapped ? Tk_Height(tkwin) : Tk_ReqHeight(tkwin);
+  int width, height;
+  VxlWindowSize(pCanvas, &width, &height);
   if (parseSize(interp, objc - 3, objv + 3, &width, &height) != TCL_OK) return TCL_ERROR;
   if (pCanvas->context == nullptr) {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" has no GL context", zPath));

@@ -113,17 +113,29 @@ struct VxlWidget {
 };
 
 /*
+ * VxlWindowSize --
+ *   The size the widget's pictures are drawn at when none is asked for: the window's
+ *   while it is mapped, otherwise the size it asks its geometry manager for (a window
+ *   that was never mapped is 1x1, which no picture of it has).
+ */
+inline void VxlWindowSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
+  Tk_Window tkwin = pCanvas->tkwin;
+  int isMapped = Tk_IsMapped(tkwin);
+  *pWidth = isMapped ? Tk_Width(tkwin) : Tk_ReqWidth(tkwin);
+  *pHeight = isMapped ? Tk_Height(tkwin) : Tk_ReqHeight(tkwin);
+}
+
+/*
  * VxlPictureSize --
- *   The size of the picture being drawn, which the projection follows: an off-screen
- *   snapshot's while one draws, the window's otherwise.
+ *   The size of the picture being drawn or asked about, which the projection and every
+ *   query follow: an off-screen snapshot's while one draws, VxlWindowSize otherwise.
  */
 inline void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
   if (pCanvas->offscreenWidth > 0) {
     *pWidth = pCanvas->offscreenWidth;
     *pHeight = pCanvas->offscreenHeight;
   } else {
-    *pWidth = Tk_Width(pCanvas->tkwin);
-    *pHeight = Tk_Height(pCanvas->tkwin);
+    VxlWindowSize(pCanvas, pWidth, pHeight);
   }
 }
 
