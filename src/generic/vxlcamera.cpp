@@ -88,9 +88,11 @@ struct SphereContext {
 
 int boundingsphereSearchCb(ClientData clientData, VxlItem *pItem) {
   SphereContext *p = static_cast<SphereContext *>(clientData);
-  if (pItem->pType->xDraw == nullptr || pItem->nVertex < 1) return 0;
-  for (int i = 0; i < pItem->nVertex; i++) {
-    const float v[3] = {pItem->aVertex[i].x, pItem->aVertex[i].y, pItem->aVertex[i].z};
+  const VxlVertex *aV;
+  int n = VxlItemBound(pItem, &aV);
+  if (pItem->pType->xDraw == nullptr || n < 1) return 0;
+  for (int i = 0; i < n; i++) {
+    const float v[3] = {aV[i].x, aV[i].y, aV[i].z};
     if (p->state == 0) {
       for (int k = 0; k < 3; k++) p->aMin[k] = p->aMax[k] = v[k];
       p->state = 1;

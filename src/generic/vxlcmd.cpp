@@ -445,6 +445,7 @@ int widgetCommandTransform(ClientData clientData, Tcl_Interp *interp, int objc,
       continue;
     }
     VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
+    if (pItem->pType->xMoved != nullptr) pItem->pType->xMoved(pItem);
     itemRedraw(pCanvas, pItem);
   }
   if (items.n > 0) pCanvas->isSphereValid = 0;

@@ -47,12 +47,12 @@ int isDrawn3d(const VxlItem *pItem) {
   return pItem->pType->xDraw != nullptr && pItem->pType->xOverlay == nullptr;
 }
 
-/* The sphere around the item's vertices: centred on the middle of their box, reaching the
- * farthest of them. */
+/* The sphere around the item's bounding points (VxlItemBound): centred on the middle of their box,
+ * reaching the farthest of them. */
 void itemSphere(VxlItem *pItem, VxlCullSphere *pSphere) {
   pSphere->pItem = pItem;
-  const VxlVertex *aV = pItem->aVertex;
-  int n = pItem->nVertex;
+  const VxlVertex *aV;
+  int n = VxlItemBound(pItem, &aV);
   if (n <= 0) {
     pSphere->x = pSphere->y = pSphere->z = 0.0f;
     pSphere->r = -1.0f; /* nothing to draw: never a candidate */

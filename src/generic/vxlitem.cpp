@@ -120,16 +120,18 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
 
 /*
  * VxlItemDepth --
- *   The greatest z of the item's vertices under pTransform; -2.0 for overlay items, lights
- *   and items without vertices, which sorts them below every visible item.
+ *   The greatest z of the item's bounding points (VxlItemBound) under pTransform; -2.0 for overlay
+ * items, lights and items without vertices, which sorts them below every visible item.
  */
 float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem) {
   float fDepth = -2.0f;
   if (!isDrawn3d(pItem)) return fDepth;
   /* Only the transformed z is needed: the third row over w, as VxlTransformApply has it. */
   const float *m = pTransform->m;
-  for (int i = 0; i < pItem->nVertex; i++) {
-    const VxlVertex &v = pItem->aVertex[i];
+  const VxlVertex *aV;
+  int n = VxlItemBound(pItem, &aV);
+  for (int i = 0; i < n; i++) {
+    const VxlVertex &v = aV[i];
     float z = (m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11]) /
               (m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15]);
     if (z > fDepth) fDepth = z;
@@ -344,6 +346,7 @@ int VxlItemSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList) {
   if (!pType->xSetCoords(pItem, nList, apList, aNew)) return 0;
   memcpy(pItem->aVertex, aNew, nVertex * sizeof(VxlVertex));
   VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BUFFER_VALID);
+  if (pType->xMoved != nullptr) pType->xMoved(pItem);
   pItem->pCanvas->isSphereValid = 0;
   VxlTagsToFront(pItem->pCanvas, pItem);
   return 1;
@@ -398,6 +401,17 @@ void VxlItemStatistics(VxlItem *pItem, int *aCount) {
  * Item lifecycle.
  */
 
+namespace {
+
+/* New option values are kept: the type derives what depends on them, and bounds that
+ * follow options (a type with xBound) are stale. */
+void itemConfigured(VxlItem *pItem) {
+  if (pItem->pType->xConfigured != nullptr) pItem->pType->xConfigured(pItem);
+  if (pItem->pType->xBound != nullptr) pItem->pCanvas->isSphereValid = 0;
+}
+
+} /* namespace */
+
 /*
  * VxlItemConfigure --
  *   Applies option/value pairs, keeping the previous values until the caller commits or
@@ -425,6 +439,7 @@ int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *c
                          pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin, nullptr,
                          nullptr);
   VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
+  if (rc == TCL_OK) itemConfigured(pItem);
   return rc;
 }
 
@@ -436,6 +451,7 @@ void VxlItemConfigureCommit(VxlItem *pItem) {
   pItem->pSavedOptions = nullptr;
   pItem->flags &= ~ITEMFLAG_SAVEDOPTIONS_VALID;
   VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
+  itemConfigured(pItem);
 }
 
 /*

@@ -80,7 +80,23 @@ struct VxlItemType {
   /* Reads new coordinate lists into aNew (nVertex entries) when they keep the item's
    * structure, else returns 0 with no message: coords then makes a replacement. */
   int (*xSetCoords)(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) = nullptr;
+  /* The points whose hull holds the item's geometry (world coordinates), which bounds,
+   * bounding spheres, culling and the depth order read: sets *paPoint and returns their
+   * count. Null: the item's vertices, for types whose geometry is its vertex list. */
+  int (*xBound)(VxlItem *pItem, const VxlVertex **paPoint) = nullptr;
+  /* Called once new option values are kept (at creation too), before anything reads the
+   * item again, so that a type can derive what depends on its options; may be null. */
+  void (*xConfigured)(VxlItem *pItem) = nullptr;
+  /* Called after the item's vertices moved in place (coords, transform); may be null. */
+  void (*xMoved)(VxlItem *pItem) = nullptr;
 };
+
+/* The points that bound the item's geometry: its type's xBound's, else its vertices. */
+inline int VxlItemBound(VxlItem *pItem, const VxlVertex **paPoint) {
+  if (pItem->pType->xBound != nullptr) return pItem->pType->xBound(pItem, paPoint);
+  *paPoint = pItem->aVertex;
+  return pItem->nVertex;
+}
 
 /* One deferred drawing request: drawn after the pass's immediate geometry, by key. */
 struct VxlDrawCallback {

@@ -119,8 +119,10 @@ struct BboxContext {
 int bboxSearchCb(ClientData clientData, VxlItem *pItem) {
   BboxContext *p = static_cast<BboxContext *>(clientData);
   if (pItem->pType->xDraw == nullptr || VxlItemIsOverlay(pItem)) return 0;
-  for (int i = 0; i < pItem->nVertex; i++) {
-    const VxlVertex &v = pItem->aVertex[i];
+  const VxlVertex *aV;
+  int n = VxlItemBound(pItem, &aV);
+  for (int i = 0; i < n; i++) {
+    const VxlVertex &v = aV[i];
     double xw, yw;
     VxlProjectToWindow(p->pProjection, v.x, v.y, v.z, p->width, p->height, &xw, &yw);
     /* A vertex in the eye's plane has no window position, as projection says. */

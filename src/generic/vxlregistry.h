@@ -13,6 +13,15 @@ int VxlItemTypeFromObj(Tcl_Interp *interp, Tcl_Obj *pName, const VxlItemType **p
 int VxlItemTypeCount();
 const char *VxlItemTypeName(int i, const VxlItemType **ppType);
 
+/* A type added at run time: its name, its record and the registry's link. */
+struct VxlTypeEntry {
+  const char *zName;
+  const VxlItemType *pType;
+  VxlTypeEntry *pNext;
+};
+void VxlItemTypeAdd(VxlTypeEntry *pEntry);
+void VxlItemTypeRemove(VxlTypeEntry *pEntry);
+
 /* vxlpolygon.cpp */
 const VxlItemType *VxlPolygon();
 
