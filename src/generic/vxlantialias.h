@@ -1,7 +1,7 @@
 /*
  * vxlantialias.h --
  *
- *   round points and reading a multisampled frame.
+ *   Round points and reading a multisampled frame.
  */
 #ifndef VXLANTIALIAS_H
 #define VXLANTIALIAS_H

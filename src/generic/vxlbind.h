@@ -1,7 +1,7 @@
 /*
  * vxlbind.h --
  *
- *   item bindings, the current item and <<CameraChanged>>. The widget core calls the hooks at
+ *   Item bindings, the current item and <<CameraChanged>>. The widget core calls the hooks at
  *   creation and destruction, after every full redraw, and when an item is deleted, replaced by
  *   coords or configured.
  */

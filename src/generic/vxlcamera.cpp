@@ -1,8 +1,8 @@
 /*
  * vxlcamera.cpp --
  *
- *   The camera of a widget: loading its projection into OpenGL before a scene is drawn, and
- *   moving it by a compiled transform. The camera is the three option vertices (eye, centre,
+ *   The camera of a widget: moving it by a compiled transform, and the bounding spheres
+ *   that the look-at moves aim at. The camera is the three option vertices (eye, centre,
  *   up) and the visible angle; nothing else is kept between redraws.
  */
 #include "vxlbase.h"
@@ -13,27 +13,8 @@
 #include "vxltransform.h"
 #include "vxlwidget.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstring>
-
-/*
- * VxlDrawCamera --
- *   Makes OpenGL's projection matrix the camera's projection (narrowed to the pick rectangle
- *   during a viewport search). A window of width 0 has no projection; the matrix is then
- *   left as the identity, which draws nothing of the scene into a window that shows nothing.
- */
-void VxlDrawCamera(VxlWidget *pCanvas) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
-  if (pProjection == nullptr) return;
-  double aMatrix[16];
-  VxlTransformToMatrix(pProjection, aMatrix);
-  VxlTransformDelete(pProjection);
-  glMultMatrixd(aMatrix);
-}
 
 /*
  * VxlCameraTransform --

@@ -1,14 +1,13 @@
 /*
  * vxlcamera.h --
  *
- *   the camera and bounding spheres.
+ *   Camera moves and bounding spheres.
  */
 #ifndef VXLCAMERA_H
 #define VXLCAMERA_H
 
 #include "vxlbase.h"
 
-void VxlDrawCamera(VxlWidget *pCanvas);
 int VxlBoundingSphere(VxlWidget *pCanvas, Tcl_Obj *pSearch, int *pIsFound, float *pRadius,
                       float *pX, float *pY, float *pZ);
 int VxlCameraTransform(VxlWidget *pCanvas, const VxlTransform *pTransform);

@@ -8,7 +8,6 @@
 #include "vxlantialias.h"
 #include "vxlbase.h"
 #include "vxlbind.h"
-#include "vxlcamera.h"
 #include "vxlcull.h"
 #include "vxldraw.h"
 #include "vxlitem.h"
@@ -16,6 +15,7 @@
 #include "vxllimit.h"
 #include "vxlplat.h"
 #include "vxlres.h"
+#include "vxltransform.h"
 #include "vxlwidget.h"
 
 #include <GL/gl.h>
@@ -149,6 +149,23 @@ void drawItems3d(VxlWidget *pCanvas) {
 }
 
 } /* namespace */
+
+/*
+ * VxlDrawCamera --
+ *   Makes OpenGL's projection matrix the camera's projection (narrowed to the pick rectangle
+ *   during a viewport search). A window of width 0 has no projection; the matrix is then
+ *   left as the identity, which draws nothing of the scene into a window that shows nothing.
+ */
+void VxlDrawCamera(VxlWidget *pCanvas) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
+  if (pProjection == nullptr) return;
+  double aMatrix[16];
+  VxlTransformToMatrix(pProjection, aMatrix);
+  VxlTransformDelete(pProjection);
+  glMultMatrixd(aMatrix);
+}
 
 /*
  * VxlDrawScene --

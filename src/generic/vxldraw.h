@@ -1,7 +1,7 @@
 /*
  * vxldraw.h --
  *
- *   the idle redraw, the scene pass and the saveunder pixmap.
+ *   The idle redraw, the scene pass and the saveunder pixmap.
  */
 #ifndef VXLDRAW_H
 #define VXLDRAW_H
@@ -13,5 +13,6 @@ void VxlDrawIdleProc(ClientData clientData);
 void VxlDrawServe(VxlWidget *pCanvas);
 void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback);
 void VxlDrawNow(VxlWidget *pCanvas);
+void VxlDrawCamera(VxlWidget *pCanvas);
 
 #endif /* VXLDRAW_H */

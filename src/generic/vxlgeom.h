@@ -1,7 +1,7 @@
 /*
  * vxlgeom.h --
  *
- *   geometry buffers and the warm-up of a new context. Opaque solid faces (and opaque lines and
+ *   Geometry buffers and the warm-up of a new context. Opaque solid faces (and opaque lines and
  *   points) of consecutive items of the draw list that share one GL state are drawn from one GL
  *   buffer object with one draw call; the buffer is built at the first draw after one of its
  *   items changed and reused by every redraw until then. An item type that buffers its faces

@@ -1,7 +1,7 @@
 /*
  * vxllimit.h --
  *
- *   checked picture sizes and trapped X errors.
+ *   Checked picture sizes and trapped X errors.
  */
 #ifndef VXLLIMIT_H
 #define VXLLIMIT_H

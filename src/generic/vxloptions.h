@@ -1,7 +1,7 @@
 /*
  * vxloptions.h --
  *
- *   the option-table rewrite, item option tables and the custom option types. Per-vertex colours
+ *   The option-table rewrite, item option tables and the custom option types. Per-vertex colours
  *   (vxlcolors.cpp).
  */
 #ifndef VXLOPTIONS_H

@@ -1,7 +1,7 @@
 /*
  * vxlpick.h --
  *
- *   picking by geometry and the pick subcommand. The types' xPick operations test their items
+ *   Picking by geometry and the pick subcommand. The types' xPick operations test their items
  *   against the window point, its tolerance and the pick ray, and report the hit.
  */
 #ifndef VXLPICK_H

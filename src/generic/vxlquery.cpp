@@ -6,6 +6,7 @@
  */
 #include "vxlbase.h"
 #include "vxlcamera.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxlplat.h"
 #include "vxlres.h"

@@ -1,7 +1,7 @@
 /*
  * vxlres.h --
  *
- *   guarded memory and resource accounting.
+ *   Guarded memory and resource accounting.
  */
 #ifndef VXLRES_H
 #define VXLRES_H

@@ -1,7 +1,7 @@
 /*
  * vxlsearch.h --
  *
- *   search expressions and searches.
+ *   Search expressions and searches.
  */
 #ifndef VXLSEARCH_H
 #define VXLSEARCH_H

@@ -1,7 +1,7 @@
 /*
  * vxltag.h --
  *
- *   the tag web.
+ *   The tag web.
  */
 #ifndef VXLTAG_H
 #define VXLTAG_H

@@ -1,7 +1,7 @@
 /*
  * vxltransform.h --
  *
- *   vectors, transforms, projections, the transform language and ::voxlane::transform.
+ *   Vectors, transforms, projections, the transform language and ::voxlane::transform.
  */
 #ifndef VXLTRANSFORM_H
 #define VXLTRANSFORM_H
