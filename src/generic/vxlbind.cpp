@@ -204,6 +204,7 @@ void pickCurrent(VxlBind *p, const XEvent *pEvent) {
 void bindEventProc(ClientData clientData, XEvent *pEvent) {
   VxlBind *p = static_cast<VxlBind *>(clientData);
   if (p->pCanvas == nullptr) return;
+  VxlLedgerScope scope(p->pCanvas->pLedger);
   p->nActive++;
   switch (pEvent->type) {
     case ButtonPress:

@@ -496,6 +496,7 @@ const Subcommand aSubcommand[] = {
  *   The widget's own command: finds the subcommand (any unique abbreviation) and runs it.
  */
 int VxlWidgetCommand(ClientData clientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  VxlLedgerScope scope(static_cast<VxlWidget *>(clientData)->pLedger);
   if (objc < 2) {
     Tcl_WrongNumArgs(interp, 1, objv, "SUBCOMMAND ...");
     return TCL_ERROR;

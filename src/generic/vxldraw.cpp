@@ -259,6 +259,7 @@ void VxlDrawServe(VxlWidget *pCanvas) {
 
 void VxlDrawIdleProc(ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  VxlLedgerScope scope(pCanvas->pLedger);
   assert(pCanvas->eState != STATE_NONE);
   VxlDrawServe(pCanvas);
 }

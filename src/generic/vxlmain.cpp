@@ -162,6 +162,7 @@ Window createWindow(Tk_Window tkwin, Window parent, ClientData clientData) {
  */
 void widgetWorldChanged(ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  VxlLedgerScope scope(pCanvas->pLedger);
   Tk_GeometryRequest(pCanvas->tkwin, Tk_Width(pCanvas->tkwin), Tk_Height(pCanvas->tkwin));
   Tk_SetInternalBorder(pCanvas->tkwin, 0);
   VxlTextFontsChanged(pCanvas);
@@ -227,6 +228,7 @@ void destroyWidget(VxlWidget *pCanvas) {
  */
 void widgetExpose(ClientData clientData, XEvent *pEvent) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  VxlLedgerScope scope(pCanvas->pLedger);
   switch (pEvent->type) {
     case Expose:
       if (pEvent->xexpose.count == 0 && pEvent->xexpose.window == Tk_WindowId(pCanvas->tkwin)) {
@@ -356,9 +358,12 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   Tk_Window tkwin = Tk_CreateWindowFromPath(interp, mainWin, Tcl_GetString(objv[1]), nullptr);
   if (tkwin == nullptr) return TCL_ERROR;
 
+  VxlLedger *pLedger = VxlLedgerOf(interp);
+  VxlLedgerScope scope(pLedger);
   VxlWidget *pCanvas = static_cast<VxlWidget *>(VxlAlloc(sizeof(VxlWidget)));
   memset(pCanvas, 0, sizeof(VxlWidget));
   pCanvas->interp = interp;
+  pCanvas->pLedger = pLedger;
   Tk_SetClass(tkwin, "Voxlane");
   pCanvas->tkwin = tkwin;
   Tcl_InitHashTable(&pCanvas->itemTable, TCL_ONE_WORD_KEYS);
@@ -406,6 +411,7 @@ extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
   vxlDoubleType = Tcl_GetObjType("double");
   vxlIntType = Tcl_GetObjType("int");
   if (Tcl_PkgProvideEx(interp, "Voxlane", VXL_VERSION, nullptr) != TCL_OK) return TCL_ERROR;
+  VxlLedgerOf(interp);
   Tcl_CreateObjCommand(interp, "voxlane", newWidget, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::transform", VxlTransformCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "voxlane_alloc", VxlAllocCommand, nullptr, nullptr);

@@ -26,6 +26,26 @@ enum {
   RES_COUNT = 6
 };
 
+/*
+ * What one interpreter's part of the package holds, by kind. While a VxlLedgerScope
+ * lives, what the package takes is charged to its ledger, and given back to the ledger it
+ * was charged to (memory blocks) or to the one in scope (the other kinds, which are
+ * taken and given back in calls of the same interpreter).
+ */
+struct VxlLedger {
+  int aCount[RES_COUNT];
+  Tcl_Interp *interp; /* null once the interpreter is deleted */
+  VxlLedger *pNext;
+};
+VxlLedger *VxlLedgerOf(Tcl_Interp *interp);
+struct VxlLedgerScope {
+  VxlLedger *pSaved;
+  explicit VxlLedgerScope(VxlLedger *pLedger);
+  ~VxlLedgerScope();
+  VxlLedgerScope(const VxlLedgerScope &) = delete;
+  VxlLedgerScope &operator=(const VxlLedgerScope &) = delete;
+};
+
 void *VxlAlloc(int n);
 void *VxlRealloc(void *z, int n);
 void VxlFree(void *z);

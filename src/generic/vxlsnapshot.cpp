@@ -137,6 +137,7 @@ int parseSize(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], int *pWidth, 
  *   mapped), the overlay items at their pixel positions. Nothing is changed on an error.
  */
 int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  VxlLedgerScope scope(VxlLedgerOf(interp));
   if (objc < 3) {
     Tcl_WrongNumArgs(interp, 1, objv, "pathName photoName ?-width pixels? ?-height pixels?");
     return TCL_ERROR;

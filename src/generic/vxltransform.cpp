@@ -680,6 +680,7 @@ int malformedCoords(Tcl_Interp *interp, Tcl_Obj *pList) {
  *   finite fails the command.
  */
 int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  VxlLedgerScope scope(VxlLedgerOf(interp));
   if (objc < 3) {
     Tcl_WrongNumArgs(interp, 1, objv, "coordList ?coordList ...? transform");
     return TCL_ERROR;

@@ -54,6 +54,7 @@ struct VxlWidget {
   VxlWidgetOptions options;
   Tk_ClassProcs *classProcs;
   Tcl_Interp *interp;
+  struct VxlLedger *pLedger; /* what the package holds for interp: charged in its calls */
   Tk_Window tkwin;
   Tcl_Command widgetCmd; /* the widget command; null once Tcl has deleted it */
   VxlNative *pNative;    /* visual and colormap of the native window, once it exists */
