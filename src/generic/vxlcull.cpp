@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstring>
 
-
 /* One 3-D item of the draw list and the sphere around its vertices (r infinite when a
  * vertex is not finite: the item is then always a candidate). */
 struct VxlCullSphere {
@@ -209,7 +208,7 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
     const VxlCullSphere &s = pCanvas->aSphere[i];
     if (isSphereOutside(aPlane, s)) continue;
     VxlItem *pItem = s.pItem;
-    if (pItem->hidden) continue;
+    if (VxlItemHidden(pItem)) continue;
     if (pItem->nVertex > nCodeAlloc) {
       nCodeAlloc = pItem->nVertex + 64;
       VxlFree(codes.release());

@@ -42,10 +42,11 @@ extern const Tk_ObjCustomOption colorOption;
 extern const Tk_ObjCustomOption vertexOption;
 
 /*
- * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
- * and "-texcoords".
+ * The item custom option types that the rewrite gives to rows named "-tags", "-hidden",
+ * "-teximage" and "-texcoords".
  */
 extern const Tk_ObjCustomOption *tagsOption;
+extern const Tk_ObjCustomOption *hiddenOption;
 extern const Tk_ObjCustomOption *teximageOption;
 extern const Tk_ObjCustomOption *texcoordsOption;
 

@@ -61,7 +61,9 @@ const VxlTexCoords defCoords = {nullptr, 4, const_cast<float *>(aDefCoord)};
 Tk_OptionSpec polygon_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_STRING_TABLE, "-style", nullptr, nullptr, "solid", -1, POFF(style), 0, PolygonStyles,
      0},
     {TK_OPTION_DOUBLE, "-shininess", nullptr, nullptr, "0.0", -1, POFF(shininess), 0, nullptr, 0},
@@ -683,9 +685,9 @@ void polygonDelete(VxlItem *pItem) {
  * polygonPick --
  *   The face nearest the eye under the pick point: a solid face where the pick ray meets
  *   it or, when the ray meets none, within -closeenough pixels of its outline; an outlined
- *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and given the sides of
- *   the reach around the pick point that it lies beyond; a face whose corners all lie
- *   beyond one and the same side (and in front of the eye) is passed over.
+ *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and
+ * given the sides of the reach around the pick point that it lies beyond; a face whose corners all
+ * lie beyond one and the same side (and in front of the eye) is passed over.
  */
 int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
