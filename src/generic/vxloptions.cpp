@@ -654,9 +654,9 @@ void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin) {
 /*
  * VxlCreateOptionTable --
  *   Rewrites aSpec in place (colour rows to vxlcolor rows keeping their value object in the
- *   field; the "-tags", "-hidden", "-teximage" and "-texcoords" rows to their custom types, without
- * an object slot) and returns Tk's option table for it. Rewriting an array twice changes nothing
- * more, so a table may be prepared again for every widget.
+ *   field; the "-tags", "-hidden", "-teximage" and "-texcoords" rows to their custom types,
+ *   without an object slot) and returns Tk's option table for it. Rewriting an array twice
+ *   changes nothing more, so a table may be prepared again for every widget.
  */
 Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec) {
   static const struct {

@@ -673,9 +673,9 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
  * VxlSearch --
  *   Calls xCallback(clientData, item) for every item the SEARCH expression matches, taking
  *   the candidates from the cheapest index the expression allows: an id, a tag's carriers
- *   (newest first), a viewport's hits (in drawing order), or every item (in the order of
- *   the display list, bottom to top). Disabled items are never a viewport's. A non-zero return
- *   stops the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
+ *   (newest first), a viewport's hits (in drawing order; disabled items are never among
+ *   them), or every item (along the display list, bottom to top). A non-zero return stops
+ *   the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
  *   SEARCHFLAG_SNAPSHOT collects a tag's matching carriers before the first call, so the
  *   callback may change tags or delete items; without it the callback may still delete
  *   the item it is given and no other. A syntax error leaves its message.
