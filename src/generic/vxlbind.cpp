@@ -189,7 +189,7 @@ void pickCurrent(VxlBind *p, const XEvent *pEvent) {
   }
   VxlItem *pNew = p->pNewCurrent;
   p->pNewCurrent = nullptr;
-  if (pNew == nullptr || pNew->hidden) return;
+  if (pNew == nullptr || VxlItemInert(pNew)) return;
   p->pCurrent = pNew;
   setCurrentTag(p, pNew, 1);
   doCrossing(p, EnterNotify, pNew);
@@ -385,11 +385,11 @@ void VxlBindItemReplaced(VxlWidget *pCanvas, VxlItem *pOld, VxlItem *pNew) {
   Tcl_RestoreInterpState(interp, state);
 }
 
-/* Called after items were configured: a current item that is now hidden stops being
- * current, without events, until the pointer moves. */
+/* Called after items were configured: a current item that is now hidden or disabled stops
+ * being current, without events, until the pointer moves. */
 void VxlBindCheckCurrent(VxlWidget *pCanvas) {
   VxlBind *p = pCanvas->pBind;
-  if (p == nullptr || p->pCurrent == nullptr || !p->pCurrent->hidden) return;
+  if (p == nullptr || p->pCurrent == nullptr || !VxlItemInert(p->pCurrent)) return;
   setCurrentTag(p, p->pCurrent, 0);
   p->pCurrent = nullptr;
 }

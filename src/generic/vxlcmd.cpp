@@ -10,6 +10,7 @@
 #include "vxlcamera.h"
 #include "vxldraw.h"
 #include "vxlitem.h"
+#include "vxlorder.h"
 #include "vxlpick.h"
 #include "vxlres.h"
 #include "vxlsearch.h"
@@ -128,9 +129,9 @@ int coordsUsage(Tcl_Interp *interp, Tcl_Obj *const objv[]) {
  *   pathName coords SEARCH ?COORD-LIST ...?
  *   The first matching item's coordinates; with coordinate lists, the item first gets
  *   them: in place when they keep its structure, else through a replacement made from
- *   them that keeps its id, tags, options and overlay place. Either way the item ends up
- *   the newest carrier of its tags. Words that are no coordinate lists (an option, a
- *   second list for a one-list type) are a usage error; nothing changes then.
+ *   them that keeps its id, tags, options and place in the display list. Either way the item ends
+ * up the newest carrier of its tags. Words that are no coordinate lists (an option, a second list
+ * for a one-list type) are a usage error; nothing changes then.
  */
 int widgetCommandCoords(ClientData clientData, Tcl_Interp *interp, int objc,
                         Tcl_Obj *const objv[]) {
@@ -480,8 +481,10 @@ const Subcommand aSubcommand[] = {
     {"gettags", widgetCommandGettags},
     {"itemcget", widgetCommandItemcget},
     {"itemconfigure", widgetCommandItemconfigure},
+    {"lower", VxlWidgetLower},
     {"pick", VxlWidgetPick},
     {"projection", VxlWidgetProjection},
+    {"raise", VxlWidgetRaise},
     {"segment", VxlWidgetSegment},
     {"statistics", VxlWidgetStatistics},
     {"transform", widgetCommandTransform},

@@ -208,7 +208,7 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
     const VxlCullSphere &s = pCanvas->aSphere[i];
     if (isSphereOutside(aPlane, s)) continue;
     VxlItem *pItem = s.pItem;
-    if (pItem->hidden) continue;
+    if (VxlItemHidden(pItem)) continue;
     if (pItem->nVertex > nCodeAlloc) {
       nCodeAlloc = pItem->nVertex + 64;
       VxlFree(codes.release());

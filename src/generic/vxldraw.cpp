@@ -118,7 +118,7 @@ void pixmapToWindow(VxlWidget *pCanvas) {
 /*
  * drawItems3d --
  *   The scene pass: every item that is not hidden, in the cached draw order, which is
- *   rebuilt from the item table after it was invalidated (the spheres that culling keeps
+ *   rebuilt from the display list after it was invalidated (the spheres that culling keeps
  *   in that order are then stale too). A selection render leaves out what cannot be hit.
  */
 void drawItems3d(VxlWidget *pCanvas) {
@@ -127,11 +127,8 @@ void drawItems3d(VxlWidget *pCanvas) {
      * ahead along it. */
     VxlItem **ppTail = &pCanvas->pDrawList;
     int nItem = 0;
-    Tcl_HashSearch search;
-    for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
-         pEntry != nullptr; pEntry = Tcl_NextHashEntry(&search)) {
-      VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
-      if (pItem->hidden) continue;
+    for (VxlItem *pItem = pCanvas->pBottom; pItem != nullptr; pItem = pItem->pAbove) {
+      if (VxlItemHidden(pItem)) continue;
       *ppTail = pItem;
       ppTail = &pItem->pNextDraw;
       nItem++;

@@ -85,7 +85,7 @@ int isLitNow(const VxlWidget *pCanvas, const VxlGeomClass *pClass) {
 
 /* Whether the item can join or stay in a run drawn now. */
 int isRunnable(VxlItem *pItem, const VxlGeomClass *pClass) {
-  return pItem->pType->xDraw != nullptr && !pItem->hidden && pClass->xBuffered(pItem);
+  return pItem->pType->xDraw != nullptr && !VxlItemHidden(pItem) && pClass->xBuffered(pItem);
 }
 
 /* Floats of one vertex in a run's buffer: position, normal, texture coordinates, colour. */

@@ -14,6 +14,7 @@
 #include "vxlbase.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
+#include "vxlorder.h"
 #include "vxlref.h"
 #include "vxlregistry.h"
 #include "vxlres.h"
@@ -53,7 +54,7 @@ int isDrawn3d(const VxlItem *pItem) {
 /* Draws one visible 3-D item of the scene pass, whole; overlay items and lights are
  * skipped. */
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
-  if (!isDrawn3d(pItem) || pItem->hidden) return;
+  if (!isDrawn3d(pItem) || VxlItemHidden(pItem)) return;
   /* Names matter only to selection renders; outside them OpenGL ignores them. */
   if (pCanvas->isPicking) glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
@@ -108,7 +109,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
   glDepthMask(GL_FALSE);
   for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
     VxlItem *pItem = p->pItem;
-    if (pItem->pType->xDraw == nullptr || pItem->hidden) continue;
+    if (pItem->pType->xDraw == nullptr || VxlItemHidden(pItem)) continue;
     if (pCanvas->isPicking) glLoadName(pItem->iId);
     pItem->pType->xDraw(pCanvas, pItem);
   }
@@ -554,9 +555,11 @@ void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
 /*
  * VxlItemCreate --
  *   Makes an item from TYPE, coordinate arguments and options, or, with a template, from
- *   coordinate arguments alone with the template's type, options and tags (and its place
- *   in the overlay order). The item is configured, with nothing kept for a rollback (an
- *   item that fails is deleted whole), but has no id yet. Returns null with a message.
+ *   coordinate arguments alone with the template's type, options and tags. The item is
+ *   configured, with nothing kept for a rollback (an item that fails is deleted whole), but
+ *   has no id yet. It goes on top of the display list, or, with a template, just below the
+ *   template (and likewise on the overlay list), to take its place once the template is
+ *   deleted. Returns null with a message.
  */
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
@@ -605,6 +608,8 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   }
   pItem->pType = pType;
   pItem->pCanvas = pCanvas;
+  pItem->pBelow = nullptr;
+  pItem->pAbove = nullptr;
 
   Tk_OptionTable table = pType->xTable(interp);
   int rc = Tk_InitOptions(interp, reinterpret_cast<char *>(pItem), table, pCanvas->tkwin);
@@ -641,6 +646,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
     VxlItemDelete(pItem);
     return nullptr;
   }
+  VxlOrderInsert(pCanvas, pItem, pTemplate != nullptr ? pTemplate->pBelow : pCanvas->pTop);
 
   if (pType->xOverlay != nullptr) {
     VxlOverlay *pOverlay = pType->xOverlay(pItem);
@@ -668,15 +674,17 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
 
 /*
  * VxlItemDelete --
- *   Takes the item off the overlay list, releases its option values and its record. The
- *   caller has removed its tags and its entry in the item table. The cached draw list is
- *   dropped at once: a viewport search still running (a delete whose expression matches
- *   a viewport after its first deletions) draws the scene again and must not walk it.
+ *   Takes the item off the display and overlay lists, releases its option values and its
+ *   record. The caller has removed its tags and its entry in the item table. The cached
+ *   draw list is dropped at once: a viewport search still running (a delete whose
+ *   expression matches a viewport after its first deletions) draws the scene again and
+ *   must not walk it.
  */
 void VxlItemDelete(VxlItem *pItem) {
   VxlWidget *pCanvas = pItem->pCanvas;
   pCanvas->drawListValid = 0;
   if (pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID) VxlItemConfigureCommit(pItem);
+  VxlOrderUnlink(pCanvas, pItem);
   if (pItem->pType->xOverlay != nullptr) {
     VxlOverlay *pNode = pItem->pType->xOverlay(pItem);
     if (pNode->pItem == pItem) {

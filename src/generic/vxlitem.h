@@ -17,6 +17,11 @@ enum {
   ITEMFLAG_BUFFER_VALID = 8        /* the item's part of its geometry buffer is current */
 };
 
+/* Values of VxlItem.eState, the -state option, in the order of VxlItemStates: a disabled
+ * item is drawn but never picked nor current, a hidden one is neither drawn nor picked. */
+enum { ITEMSTATE_NORMAL = 0, ITEMSTATE_DISABLED = 1, ITEMSTATE_HIDDEN = 2 };
+extern const char *const VxlItemStates[];
+
 /*
  * The record every item type's record begins with (as its member "common"), so the generic
  * layer handles items as VxlItem pointers and reaches a type's own fields only through the
@@ -32,9 +37,21 @@ struct VxlItem {
   Tk_SavedOptions *pSavedOptions; /* the previous option values while a configuration is
                                    * pending (ITEMFLAG_SAVEDOPTIONS_VALID), else null */
   unsigned int flags;
-  int hidden;
+  int eState;      /* ITEMSTATE_NORMAL, _DISABLED or _HIDDEN: -state, and -hidden as a view */
+  VxlItem *pBelow; /* the display list, bottom (drawn first) to top: the next item below, */
+  VxlItem *pAbove; /* and above (null at the ends) */
   VxlItem *pNextDraw;
 };
+
+/* Whether the item is hidden (not drawn, not picked, matched by hidden()). */
+inline int VxlItemHidden(const VxlItem *pItem) {
+  return pItem->eState == ITEMSTATE_HIDDEN;
+}
+
+/* Whether the item is neither picked nor current nor hit by viewport(): hidden or disabled. */
+inline int VxlItemInert(const VxlItem *pItem) {
+  return pItem->eState != ITEMSTATE_NORMAL;
+}
 
 /* The node by which an overlay item sits on its widget's overlay list. */
 struct VxlOverlay {

@@ -93,7 +93,9 @@ const Tk_ObjCustomOption offsetOption = {
 Tk_OptionSpec label_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, LOFF(color), 0, nullptr, 0},
     {TK_OPTION_FONT, "-font", nullptr, nullptr, "Helvetica", -1, LOFF(font), 0, nullptr, 0},
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, LOFF(text), 0, nullptr, 0},

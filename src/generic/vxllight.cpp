@@ -46,7 +46,9 @@ struct VxlLightItem {
 Tk_OptionSpec light_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_BOOLEAN, "-horizon", nullptr, nullptr, "false", -1, LOFF(horizon), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "#000000", -1, LOFF(ambient), 0, nullptr, 0},
     {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "#FFFFFF", -1, LOFF(diffuse), 0, nullptr, 0},
@@ -181,7 +183,7 @@ int VxlDrawLights(VxlWidget *pCanvas) {
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
   for (int i = 0; i < 8; i++) {
     GLenum u = OglLightEnum[i];
-    if (i >= pCanvas->nLight || pCanvas->aLight[i]->hidden) {
+    if (i >= pCanvas->nLight || VxlItemHidden(pCanvas->aLight[i])) {
       glDisable(u);
       continue;
     }

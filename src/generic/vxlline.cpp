@@ -47,7 +47,9 @@ struct VxlLineItem {
 Tk_OptionSpec line_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
@@ -61,7 +63,9 @@ Tk_OptionSpec line_option_array[] = {
 Tk_OptionSpec point_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
      static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,

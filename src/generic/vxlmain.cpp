@@ -192,10 +192,8 @@ void destroyWidget(VxlWidget *pCanvas) {
     Tk_FreeConfigOptions(reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable, tkwin);
     Tk_DeleteOptionTable(pCanvas->optionTable);
   }
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+  for (VxlItem *pItem = pCanvas->pBottom, *pNext; pItem != nullptr; pItem = pNext) {
+    pNext = pItem->pAbove;
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);
   }

@@ -2,11 +2,11 @@
  * vxloptions.cpp --
  *
  *   The rewrite that every option table of the package goes through before Tk sees it, the
- *   vxlcolor, vertex and width option types, the item option types (tags, texture image,
- *   texture coordinates) and the cache of item option tables per interpreter. Tk_OptionSpec arrays
- *   are written with Tk's own row types and a few placeholder rows; the rewrite turns colour
- *   rows into vxlcolor rows and the "-tags", "-teximage" and "-texcoords" placeholders into
- *   rows of the item custom types.
+ *   vxlcolor, vertex and width option types, the item option types (tags, hidden, texture
+ *   image, texture coordinates) and the cache of item option tables per interpreter.
+ *   Tk_OptionSpec arrays are written with Tk's own row types and a few placeholder rows; the
+ *   rewrite turns colour rows into vxlcolor rows and the "-tags", "-hidden", "-teximage" and
+ *   "-texcoords" placeholders into rows of the item custom types.
  */
 #include "vxlbase.h"
 #include "vxlitem.h"
@@ -166,9 +166,43 @@ const Tk_ObjCustomOption teximageType = {"teximage",     teximageSet,  textureGe
 const Tk_ObjCustomOption texcoordsType = {"texcoords",    texcoordsSet, textureGet,
                                           textureRestore, textureFree,  nullptr};
 
+/* ---------------------------------------------------------------------------------------
+ * The "hidden" option type: -hidden as a boolean view of the item's -state, in the same
+ * field. True makes the item hidden; false makes a hidden item normal and leaves a disabled
+ * one disabled; the value is true exactly when the state is hidden.
+ */
+
+int hiddenSet(ClientData, Tcl_Interp *interp, Tk_Window, Tcl_Obj **ppValue, char *pRecord,
+              int iOffset, char *pSave, int) {
+  int *pState = reinterpret_cast<int *>(pRecord + iOffset);
+  int isHidden;
+  if (Tcl_GetBooleanFromObj(interp, *ppValue, &isHidden) != TCL_OK) return TCL_ERROR;
+  if (pSave != nullptr) *reinterpret_cast<int *>(pSave) = *pState;
+  if (isHidden) {
+    *pState = ITEMSTATE_HIDDEN;
+  } else if (*pState == ITEMSTATE_HIDDEN) {
+    *pState = ITEMSTATE_NORMAL;
+  }
+  return TCL_OK;
+}
+
+Tcl_Obj *hiddenGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
+  return Tcl_NewBooleanObj(*reinterpret_cast<int *>(pRecord + iOffset) == ITEMSTATE_HIDDEN);
+}
+
+void hiddenRestore(ClientData, Tk_Window, char *pField, char *pSave) {
+  *reinterpret_cast<int *>(pField) = *reinterpret_cast<int *>(pSave);
+}
+
+const Tk_ObjCustomOption hiddenType = {"hidden",      hiddenSet, hiddenGet,
+                                       hiddenRestore, nullptr,   nullptr};
+
 } /* namespace */
 
+const char *const VxlItemStates[] = {"normal", "disabled", "hidden", nullptr};
+
 const Tk_ObjCustomOption *tagsOption = &tagsType;
+const Tk_ObjCustomOption *hiddenOption = &hiddenType;
 const Tk_ObjCustomOption *teximageOption = &teximageType;
 const Tk_ObjCustomOption *texcoordsOption = &texcoordsType;
 
@@ -607,7 +641,8 @@ void directRows(Tk_OptionTable table, DirectRows *pRows) {
         if (p->objOffset < 0) continue;
         break;
       case TK_OPTION_CUSTOM:
-        /* The tags row works on the record, where its release finds nothing to give back. */
+        /* The tags row works on the record, where its release finds nothing to give back;
+         * a row with no object and no release (-hidden) holds nothing. */
         if (p->clientData == tagsOption && p->internalOffset == 0 && p->objOffset < 0) continue;
         /* Nor do rows without a value object whose type has no release. */
         if (p->objOffset < 0 &&
@@ -660,9 +695,9 @@ void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin) {
 /*
  * VxlCreateOptionTable --
  *   Rewrites aSpec in place (colour rows to vxlcolor rows keeping their value object in the
- *   field; the "-tags", "-teximage" and "-texcoords" rows to their custom types, without an
- *   object slot) and returns Tk's option table for it. Rewriting an array twice changes
- *   nothing more, so a table may be prepared again for every widget.
+ *   field; the "-tags", "-hidden", "-teximage" and "-texcoords" rows to their custom types,
+ *   without an object slot) and returns Tk's option table for it. Rewriting an array twice
+ *   changes nothing more, so a table may be prepared again for every widget.
  */
 Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec) {
   static const struct {
@@ -670,6 +705,7 @@ Tk_OptionTable VxlCreateOptionTable(Tcl_Interp *interp, Tk_OptionSpec *aSpec) {
     const Tk_ObjCustomOption *const *ppType;
   } aItemRow[] = {
       {"-tags", &tagsOption},
+      {"-hidden", &hiddenOption},
       {"-teximage", &teximageOption},
       {"-texcoords", &texcoordsOption},
   };

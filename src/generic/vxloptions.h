@@ -54,10 +54,11 @@ inline float VxlDrawnWidth(double width) {
 }
 
 /*
- * The item custom option types that the rewrite gives to rows named "-tags", "-teximage"
- * and "-texcoords".
+ * The item custom option types that the rewrite gives to rows named "-tags", "-hidden",
+ * "-teximage" and "-texcoords".
  */
 extern const Tk_ObjCustomOption *tagsOption;
+extern const Tk_ObjCustomOption *hiddenOption;
 extern const Tk_ObjCustomOption *teximageOption;
 extern const Tk_ObjCustomOption *texcoordsOption;
 

@@ -46,7 +46,9 @@ struct Vxl2dItem {
 Tk_OptionSpec twoD_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, ROFF(color), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1, ROFF(width), 0, &widthOption, 0},
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, ROFF(layer), 0, nullptr, 0},

@@ -9,7 +9,9 @@
  *   pick ray meets it or within -closeenough pixels of its outline; a line or an outlined
  *   face within half its width plus -closeenough pixels; a point within the square of that
  *   half side around it; overlay items by their own outlines in window pixels, above every
- *   3-D item, the one drawn last winning among them. Hidden items and lights are never hit.
+ *   3-D item, the one drawn last winning among them; among 3-D hits of equal depth the one
+ *   drawn first, which the depth test keeps. Hidden and disabled items and lights are never
+ *   hit.
  *
  *   The item types' xPick operations compute their own hits with the helpers below.
  */
@@ -117,8 +119,8 @@ struct PickRun {
 /*
  * isAbove --
  *   Whether hit a shows in front of hit b: overlay hits before 3-D ones; among overlay hits
- *   the higher layer, then the newer item (drawn later); among 3-D hits the smaller depth,
- *   then the smaller id.
+ *   the higher layer, then the item higher on the display list (drawn later); among 3-D
+ *   hits the smaller depth, then the item lower on the display list (drawn first).
  */
 double layerKey(double layer) {
   return layer == layer ? layer : -HUGE_VAL; /* a layer that is no number lies lowest */
@@ -132,7 +134,7 @@ bool isAbove(const VxlPickHit &a, const VxlPickHit &b) {
     return a.iOrder < b.iOrder;
   }
   if (a.depth != b.depth) return a.depth < b.depth;
-  return a.pItem->iId < b.pItem->iId;
+  return a.iOrder < b.iOrder;
 }
 
 void addHit(PickRun *pRun, const VxlPickHit &hit) {
@@ -151,7 +153,7 @@ void addHit(PickRun *pRun, const VxlPickHit &hit) {
 
 /* Tests one item against the pick and records its hit. */
 void pickItem(const VxlPickEnv *pEnv, VxlItem *pItem, int isOverlay, int iOrder, PickRun *pRun) {
-  if (pItem->hidden || pItem->pType->xPick == nullptr) return;
+  if (VxlItemInert(pItem) || pItem->pType->xPick == nullptr) return;
   VxlPickHit hit;
   memset(&hit, 0, sizeof(hit));
   hit.pItem = pItem;
@@ -174,11 +176,9 @@ void pickRun(VxlWidget *pCanvas, double x, double y, PickRun *pRun) {
     pickItem(&env, p->pItem, 1, iOrder++, pRun);
   }
   if (!env.hasProjection) return;
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
-    if (!VxlItemIsOverlay(pItem)) pickItem(&env, pItem, 0, 0, pRun);
+  iOrder = 0;
+  for (VxlItem *pItem = pCanvas->pBottom; pItem != nullptr; pItem = pItem->pAbove) {
+    if (!VxlItemIsOverlay(pItem)) pickItem(&env, pItem, 0, iOrder++, pRun);
   }
 }
 

@@ -26,7 +26,8 @@ struct VxlPickHit {
   double aPoint[3]; /* world point of the hit on a 3-D item */
   double layer;     /* an overlay item's -layer */
   int isOverlay;
-  int iOrder; /* an overlay item's place in the overlay list, 0 for the newest */
+  int iOrder; /* the item's rank: an overlay item's from the top of the display list, a
+               * 3-D item's from its bottom; the smaller shows on a tie */
 };
 
 /* The clip coordinates (x, y, z, w) of a world point: device coordinates times w. */

@@ -61,7 +61,9 @@ const VxlTexCoords defCoords = {nullptr, 4, const_cast<float *>(aDefCoord)};
 Tk_OptionSpec polygon_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_STRING_TABLE, "-style", nullptr, nullptr, "solid", -1, POFF(style), 0, PolygonStyles,
      0},
     {TK_OPTION_DOUBLE, "-shininess", nullptr, nullptr, "0.0", -1, POFF(shininess), 0, nullptr, 0},

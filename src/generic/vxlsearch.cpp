@@ -433,7 +433,7 @@ int viewportEval(VxlWidget *pCanvas, VxlExpr *e, const VxlItem *pItem) {
     e->aHits = aHits;
     e->n = nHit;
   }
-  if (pItem == nullptr) return 0;
+  if (pItem == nullptr || VxlItemInert(pItem)) return 0;
   return forEachHit(e, [pItem](int iId) { return iId == pItem->iId; });
 }
 
@@ -452,7 +452,7 @@ int exprMatch(const VxlExprEnv *pEnv, VxlExpr *e, const VxlItem *pItem) {
       return static_cast<int>(strlen(pItem->pType->zName)) == e->n &&
              memcmp(pItem->pType->zName, e->z, e->n) == 0;
     case EXPR_HIDDEN:
-      return pItem->hidden != 0;
+      return VxlItemHidden(pItem);
     case EXPR_ALL:
       return 1;
     case EXPR_NOTHING:
@@ -662,7 +662,7 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
   assert(e->aHits);
   forEachHit(e, [pCanvas, &run](int iId) {
     VxlItem *pItem = VxlItemWithId(pCanvas, iId);
-    return pItem != nullptr && run.matches(pItem) && run.callBack(pItem);
+    return pItem != nullptr && !VxlItemInert(pItem) && run.matches(pItem) && run.callBack(pItem);
   });
 }
 
@@ -672,8 +672,9 @@ void searchViewport(VxlWidget *pCanvas, SearchRun &run) {
  * VxlSearch --
  *   Calls xCallback(clientData, item) for every item the SEARCH expression matches, taking
  *   the candidates from the cheapest index the expression allows: an id, a tag's carriers
- *   (newest first), a viewport's hits (in drawing order), or every item. A non-zero return
- *   stops the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
+ *   (newest first), a viewport's hits (in drawing order; disabled items are never among
+ *   them), or every item (along the display list, bottom to top). A non-zero return stops
+ *   the search with TCL_ERROR. SEARCHFLAG_FIRST stops after the first item;
  *   SEARCHFLAG_SNAPSHOT collects a tag's matching carriers before the first call, so the
  *   callback may change tags or delete items; without it the callback may still delete
  *   the item it is given and no other. A syntax error leaves its message.
@@ -698,11 +699,9 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
   if (rc == TCL_OK && root.eType != EXPR_NOTHING) {
     SearchRun run = {&env, &root, exprFindIndex(&root), flags, xCallback, clientData, TCL_OK};
     if (run.pIndex == nullptr) {
-      Tcl_HashSearch search;
-      for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search);
-           pEntry != nullptr;) {
-        VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
-        pEntry = Tcl_NextHashEntry(&search);
+      /* The next item is taken first: the callback may delete the item it is given. */
+      for (VxlItem *pItem = pCanvas->pBottom, *pNext; pItem != nullptr; pItem = pNext) {
+        pNext = pItem->pAbove;
         if (run.matches(pItem) && run.callBack(pItem)) break;
       }
     } else if (run.pIndex->eType == EXPR_ID) {

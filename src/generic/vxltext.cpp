@@ -53,7 +53,9 @@ struct VxlTextItem {
 Tk_OptionSpec text_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, TOFF(color), 0, nullptr, 0},
     {TK_OPTION_FONT, "-font", nullptr, nullptr, "Helvetica", -1, TOFF(font), 0, nullptr, 0},
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, TOFF(text), 0, nullptr, 0},
@@ -672,10 +674,7 @@ void VxlTextPictureFree(VxlWidget *pCanvas, VxlTextPicture *pPicture) {
  *   drawing (its pick box, until then, is measured afresh), and the widget is redrawn.
  */
 void VxlTextFontsChanged(VxlWidget *pCanvas) {
-  Tcl_HashSearch search;
-  for (Tcl_HashEntry *pEntry = Tcl_FirstHashEntry(&pCanvas->itemTable, &search); pEntry != nullptr;
-       pEntry = Tcl_NextHashEntry(&search)) {
-    VxlItem *pItem = static_cast<VxlItem *>(Tcl_GetHashValue(pEntry));
+  for (VxlItem *pItem = pCanvas->pBottom; pItem != nullptr; pItem = pItem->pAbove) {
     VxlTextPicture *pPicture = nullptr;
     if (pItem->pType == VxlText()) {
       pPicture = &reinterpret_cast<VxlTextItem *>(pItem)->picture;

@@ -76,12 +76,14 @@ struct VxlWidget {
   int nCallbackAlloc;
   int nCallback;
   VxlDrawCallback *aCallback;
-  VxlOverlay *pOverlay;
-  int nFullRedraw;              /* full redraws drawn so far (outside picking); read by the tests */
-  int nScenePass;               /* scene passes drawn so far outside picking, off-screen ones too:
-                                 * what a geometry run's frame stamp counts */
-  int iCallback;                /* while deferred requests run: the next one to run (a request may
-                                 * draw the ones after it as well and move this on) */
+  VxlOverlay *pOverlay; /* the overlay items, top of the display list first */
+  VxlItem *pBottom;     /* the display list of every item (VxlItem.pAbove and pBelow): the */
+  VxlItem *pTop;        /* order of drawing, of searches over all items and of pick ties */
+  int nFullRedraw;      /* full redraws drawn so far (outside picking); read by the tests */
+  int nScenePass;       /* scene passes drawn so far outside picking, off-screen ones too:
+                         * what a geometry run's frame stamp counts */
+  int iCallback;        /* while deferred requests run: the next one to run (a request may
+                         * draw the ones after it as well and move this on) */
   struct VxlLabelAtlas *pAtlas; /* the texts' texture, once a text was drawn with it */
   int iAtlasGen;                /* the last generation of atlas places given out, by any atlas
                                  * the widget had */

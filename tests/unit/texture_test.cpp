@@ -22,7 +22,9 @@ struct TexItem {
 Tk_OptionSpec tex_option_array[] = {
     {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, hidden)), 0, nullptr, 0},
+     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
+    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
+     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
     {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1,
      static_cast<int>(offsetof(TexItem, pImage)), 0, nullptr, 0},
     {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1,
