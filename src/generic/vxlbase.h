@@ -15,6 +15,14 @@
 #include <cstdint>
 #include <cstring>
 
+/* Lengths and indices that Tcl and Tk hand over or take: Tcl_Size in Tcl 9, int in Tcl
+ * 8.6, whose headers do not name it. */
+#ifndef TCL_SIZE_MAX
+typedef int Tcl_Size;
+#define TCL_SIZE_MAX INT_MAX
+#define TCL_SIZE_MODIFIER ""
+#endif
+
 /* A point in world coordinates, or in window pixels for the overlay types. */
 struct VxlVertex {
   float x, y, z;
