@@ -536,6 +536,11 @@ struct VxlTableCache {
 Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
 void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
 extern const Tk_ObjCustomOption colorOption;
+struct VxlColorReader;
+/* Reads a colour value as the vxlcolor type does (a list of three or four numbers, or a
+ * colour word) into the four floats of *pColor, leaving its value word alone; on failure
+ * nothing is written and Tk's message is left in interp (when not null). */
+int VxlReadColor(VxlColorReader *pReader, Tcl_Interp *interp, Tcl_Obj *pValue, VxlColor *pColor);
 /* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
 extern const Tk_ObjCustomOption vertexOption;
 
@@ -546,6 +551,31 @@ extern const Tk_ObjCustomOption vertexOption;
 extern const Tk_ObjCustomOption *tagsOption;
 extern const Tk_ObjCustomOption *teximageOption;
 extern const Tk_ObjCustomOption *texcoordsOption;
+
+/* =======================================================================================
+ * vxlcolorwords.cpp: the colours of Tk colour names and #-words, kept by word for each
+ * colormap in a record of the interpreter that its widgets hold, and #-words read without
+ * the X server where the visual makes the answer certain.
+ */
+
+struct VxlColorWordMap;
+
+/* The words of one option value read for one window: the map of the window's colormap
+ * is looked up at the first word that needs it. */
+struct VxlColorReader {
+  Tk_Window tkwin;
+  VxlColorWordMap *pMap; /* null until looked up, and when there is none */
+  int isLookedUp;
+};
+inline void VxlColorReaderInit(VxlColorReader *pReader, Tk_Window tkwin) {
+  pReader->tkwin = tkwin;
+  pReader->pMap = nullptr;
+  pReader->isLookedUp = 0;
+}
+int VxlColorWordRgb(VxlColorReader *pReader, Tcl_Interp *interp, Tcl_Obj *pWord,
+                    unsigned int aRgb[3]);
+void VxlColorWordsHold(Tcl_Interp *interp);
+void VxlColorWordsRelease(Tcl_Interp *interp, Tk_Window tkwin);
 
 /* =======================================================================================
  * vxlcolors.cpp: per-vertex colours.
@@ -684,9 +714,9 @@ float VxlItemDepth(const VxlTransform *pTransform, VxlItem *pItem);
  * is the switch to the reference paths that the faster ones are tested against:
  * REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes
  * coords build a replacement item, REFERENCE_DRAW draws without geometry buffers and the
- * texts' atlas.
+ * texts' atlas, REFERENCE_COLORS asks Tk for every colour word.
  */
-enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
+enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4, REFERENCE_COLORS = 8 };
 extern int vxlReferencePaths;
 int VxlCullDrawItems(VxlWidget *pCanvas);
 void VxlCullInvalidate(VxlWidget *pCanvas, int nItem);
@@ -1028,11 +1058,15 @@ void VxlpOffscreenDelete(VxlOffscreen *pOffscreen);
  *                    returns 0 when the server gives no image.
  * VxlpImagePixel     The pixel value at (x, y) of an image read with XGetImage.
  * VxlpDestroyImage   Releases an image read with XGetImage.
+ * VxlpEightBitTrueColor
+ *                    Non-zero when the window's visual is TrueColor with 8 bits for each
+ *                    of red, green and blue.
  */
 void VxlpRgbaToPixmap(Tk_Window tkwin, Pixmap pixmap, const unsigned char *aRgba, int width,
                       int height);
 int VxlpPixmapToRgba(Tk_Window tkwin, Pixmap pixmap, int width, int height, unsigned char *aRgba);
 unsigned long VxlpImagePixel(XImage *pImage, int x, int y);
 void VxlpDestroyImage(XImage *pImage);
+int VxlpEightBitTrueColor(Tk_Window tkwin);
 
 #endif /* VXLINT_H */
