@@ -7,6 +7,7 @@
  *   which a lit item's vertex colours become its ambient and diffuse material.
  */
 #include "vxlbase.h"
+#include "vxlcolorwords.h"
 #include "vxloptions.h"
 #include "vxlres.h"
 
@@ -40,12 +41,11 @@ int colorsSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue
     pNew->nColor = nElem;
     pNew->isTranslucent = 0;
     pNew->aRgba = reinterpret_cast<float *>(pNew + 1);
+    VxlColorReader reader;
+    VxlColorReaderInit(&reader, tkwin);
     for (int i = 0; i < nElem; i++) {
       VxlColor color;
-      color.pValue = apElem[i];
-      Tcl_Obj *pElem = apElem[i];
-      if (colorOption.setProc(nullptr, interp, tkwin, &pElem, reinterpret_cast<char *>(&color), 0,
-                              nullptr, 0) != TCL_OK) {
+      if (VxlReadColor(&reader, interp, apElem[i], &color) != TCL_OK) {
         VxlDecrRefCount(pValue);
         return TCL_ERROR;
       }

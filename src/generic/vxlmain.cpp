@@ -7,6 +7,7 @@
  */
 #include "vxlbase.h"
 #include "vxlbind.h"
+#include "vxlcolorwords.h"
 #include "vxlcull.h"
 #include "vxldraw.h"
 #include "vxlgeom.h"
@@ -175,8 +176,9 @@ void widgetCommandDeleted(ClientData clientData) {
 /*
  * destroyWidget --
  *   Releases everything the widget holds, in the order options, items, tables, callback
- *   array, pixmap, context, then the records. The widget command is deleted and a pending
- *   redraw cancelled first, so nothing reaches the released record afterwards.
+ *   array, pixmap, context, its hold on the interpreter's colour words, then the records.
+ *   The widget command is deleted and a pending redraw cancelled first, so nothing reaches
+ *   the released record afterwards.
  */
 void destroyWidget(VxlWidget *pCanvas) {
   Tk_Window tkwin = pCanvas->tkwin;
@@ -212,6 +214,7 @@ void destroyWidget(VxlWidget *pCanvas) {
     VxlpDestroyContext(pCanvas->context);
     pCanvas->context = nullptr;
   }
+  VxlColorWordsRelease(pCanvas->interp, tkwin);
   VxlpFreeNative(tkwin, pCanvas->pNative);
   Tk_SetClassProcs(tkwin, nullptr, nullptr);
   VxlFree(pCanvas->classProcs);
@@ -362,6 +365,7 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   memset(pCanvas, 0, sizeof(VxlWidget));
   pCanvas->interp = interp;
   pCanvas->pLedger = pLedger;
+  VxlColorWordsHold(interp);
   Tk_SetClass(tkwin, "Voxlane");
   pCanvas->tkwin = tkwin;
   Tcl_InitHashTable(&pCanvas->itemTable, TCL_ONE_WORD_KEYS);

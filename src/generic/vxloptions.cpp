@@ -9,6 +9,7 @@
  *   "-texcoords" placeholders into rows of the item custom types.
  */
 #include "vxlbase.h"
+#include "vxlcolorwords.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -211,16 +212,15 @@ namespace {
 /*
  * The colour a Tk colour name stands for is kept in the value object, as Tk keeps its own
  * colours: the display it was looked up on and the 16-bit components. A name used again
- * (the same object: a literal of a loop, an option's default) is then read without asking
- * the X server, which would otherwise cost an allocation and a release of the colour, two
- * round trips, for every item. Where a pointer cannot hold the three components (a 32-bit
- * build) names are not cached.
+ * (the same object: a literal of a loop, an option's default) is then read without even
+ * looking up the word. Where a pointer cannot hold the three components (a 32-bit build)
+ * names are not cached in the object.
  */
 const Tcl_ObjType colorNameType = {"vxlcolorname", nullptr, nullptr, nullptr, nullptr};
 
-void cacheColorName(Tcl_Obj *pValue, Display *display, const XColor *pX) {
+void cacheColorName(Tcl_Obj *pValue, Display *display, const unsigned int aRgb[3]) {
   uintptr_t rgb;
-  if (!VxlPackRgb(pX->red, pX->green, pX->blue, &rgb)) return; /* no room: no cache */
+  if (!VxlPackRgb(aRgb[0], aRgb[1], aRgb[2], &rgb)) return; /* no room: no cache */
   if (pValue->typePtr != nullptr && pValue->typePtr->freeIntRepProc != nullptr) {
     pValue->typePtr->freeIntRepProc(pValue);
   }
@@ -237,18 +237,54 @@ void setFromComponents(VxlColor *pColor, unsigned int red, unsigned int green, u
 }
 
 /*
+ * mayBeList --
+ *   Whether the value may be a list of more than one element: it is not a plain string, or
+ *   its text has a byte that could separate list elements. A plain word (a colour name or
+ *   #-word) is then read without first being made a list of one element.
+ */
+int mayBeList(Tcl_Obj *pValue) {
+  if (pValue->typePtr != nullptr || pValue->bytes == nullptr) return 1;
+  const unsigned char *z = reinterpret_cast<const unsigned char *>(pValue->bytes);
+  for (int i = 0; i < pValue->length; i++) {
+    if (z[i] <= ' ') return 1;
+  }
+  return 0;
+}
+
+/*
  * colorSet --
- *   Reads a colour as a list of three or four numbers (alpha 1.0 when absent), or else as a
- *   colour name that Tk knows, and writes the four floats behind the value-object word of
- *   the vxlcolor field. The value object itself is stored by Tk. On failure nothing changes
- *   and Tk's unknown-colour message is left in interp.
+ *   Reads the value of a vxlcolor field into the four floats behind its value-object word.
+ *   The value object itself is stored by Tk. On failure nothing changes and Tk's
+ *   unknown-colour message is left in interp.
  */
 int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue, char *pRecord,
              int iOffset, char *, int) {
-  VxlColor *pColor = reinterpret_cast<VxlColor *>(pRecord + iOffset);
-  Tcl_Obj *pValue = *ppValue;
-  if (pValue->typePtr == &colorNameType &&
-      pValue->internalRep.twoPtrValue.ptr1 == Tk_Display(tkwin)) {
+  VxlColorReader reader;
+  VxlColorReaderInit(&reader, tkwin);
+  return VxlReadColor(&reader, interp, *ppValue, reinterpret_cast<VxlColor *>(pRecord + iOffset));
+}
+
+/*
+ * colorRestore --
+ *   Tk has already put the old value object back into the field's first word; recompute
+ *   the old four floats from it.
+ */
+void colorRestore(ClientData, Tk_Window tkwin, char *pField, char *) {
+  Tcl_Obj **ppValue = reinterpret_cast<Tcl_Obj **>(pField);
+  if (*ppValue != nullptr) colorSet(nullptr, nullptr, tkwin, ppValue, pField, 0, nullptr, 0);
+}
+
+} /* namespace */
+
+/*
+ * VxlReadColor --
+ *   Reads a colour as a list of three or four numbers (alpha 1.0 when absent), or else as a
+ *   colour word that Tk knows (alpha 1.0), into the four floats of *pColor. On failure
+ *   nothing is written and Tk's unknown-colour message is left in interp (when not null).
+ */
+int VxlReadColor(VxlColorReader *pReader, Tcl_Interp *interp, Tcl_Obj *pValue, VxlColor *pColor) {
+  Display *display = Tk_Display(pReader->tkwin);
+  if (pValue->typePtr == &colorNameType && pValue->internalRep.twoPtrValue.ptr1 == display) {
     unsigned int red, green, blue;
     VxlUnpackRgb(reinterpret_cast<uintptr_t>(pValue->internalRep.twoPtrValue.ptr2), &red, &green,
                  &blue);
@@ -257,7 +293,7 @@ int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
   }
   int nElem;
   Tcl_Obj **apElem;
-  if (Tcl_ListObjGetElements(nullptr, pValue, &nElem, &apElem) == TCL_OK &&
+  if (mayBeList(pValue) && Tcl_ListObjGetElements(nullptr, pValue, &nElem, &apElem) == TCL_OK &&
       (nElem == 3 || nElem == 4)) {
     double aRgba[4] = {0.0, 0.0, 0.0, 1.0};
     int i;
@@ -272,26 +308,12 @@ int colorSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
       return TCL_OK;
     }
   }
-  XColor *pX = VxlAllocColorFromObj(interp, tkwin, pValue);
-  if (pX == nullptr) return TCL_ERROR;
-  setFromComponents(pColor, pX->red, pX->green, pX->blue);
-  XColor copy = *pX;
-  VxlFreeColor(pX);
-  cacheColorName(pValue, Tk_Display(tkwin), &copy);
+  unsigned int aRgb[3];
+  if (VxlColorWordRgb(pReader, interp, pValue, aRgb) != TCL_OK) return TCL_ERROR;
+  setFromComponents(pColor, aRgb[0], aRgb[1], aRgb[2]);
+  cacheColorName(pValue, display, aRgb);
   return TCL_OK;
 }
-
-/*
- * colorRestore --
- *   Tk has already put the old value object back into the field's first word; recompute
- *   the old four floats from it.
- */
-void colorRestore(ClientData, Tk_Window tkwin, char *pField, char *) {
-  Tcl_Obj **ppValue = reinterpret_cast<Tcl_Obj **>(pField);
-  if (*ppValue != nullptr) colorSet(nullptr, nullptr, tkwin, ppValue, pField, 0, nullptr, 0);
-}
-
-} /* namespace */
 
 namespace {
 

@@ -38,6 +38,11 @@ struct VxlTableCache {
 Tk_OptionTable VxlItemOptionTable(Tcl_Interp *interp, VxlTableCache *pCache);
 void VxlFreeItemOptions(char *pRecord, Tk_OptionTable table, Tk_Window tkwin);
 extern const Tk_ObjCustomOption colorOption;
+struct VxlColorReader;
+/* Reads a colour value as the vxlcolor type does (a list of three or four numbers, or a
+ * colour word) into the four floats of *pColor, leaving its value word alone; on failure
+ * nothing is written and Tk's message is left in interp (when not null). */
+int VxlReadColor(VxlColorReader *pReader, Tcl_Interp *interp, Tcl_Obj *pValue, VxlColor *pColor);
 /* The "vertex" option type: a VxlVertex owned by the option, null when there is none. */
 extern const Tk_ObjCustomOption vertexOption;
 /* The "width" option type of the items' -width rows: a double of pixels, 0 or more. */

@@ -79,11 +79,15 @@ void VxlpOffscreenDelete(VxlOffscreen *pOffscreen);
  *                    returns 0 when the server gives no image.
  * VxlpImagePixel     The pixel value at (x, y) of an image read with XGetImage.
  * VxlpDestroyImage   Releases an image read with XGetImage.
+ * VxlpEightBitTrueColor
+ *                    Non-zero when the window's visual is TrueColor with 8 bits for each
+ *                    of red, green and blue.
  */
 void VxlpRgbaToPixmap(Tk_Window tkwin, Pixmap pixmap, const unsigned char *aRgba, int width,
                       int height);
 int VxlpPixmapToRgba(Tk_Window tkwin, Pixmap pixmap, int width, int height, unsigned char *aRgba);
 unsigned long VxlpImagePixel(XImage *pImage, int x, int y);
 void VxlpDestroyImage(XImage *pImage);
+int VxlpEightBitTrueColor(Tk_Window tkwin);
 
 #endif /* VXLPLAT_H */

@@ -4,12 +4,12 @@
  *   The switch to the reference paths that the faster ones are tested against (vxlref.cpp):
  *   REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes coords
  *   build a replacement item, REFERENCE_DRAW draws without geometry buffers and the texts'
- *   atlas.
+ *   atlas, REFERENCE_COLORS asks Tk for every colour word.
  */
 #ifndef VXLREF_H
 #define VXLREF_H
 
-enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4 };
+enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4, REFERENCE_COLORS = 8 };
 extern int vxlReferencePaths;
 
 #endif /* VXLREF_H */

@@ -132,3 +132,11 @@ unsigned long VxlpImagePixel(XImage *pImage, int x, int y) {
 void VxlpDestroyImage(XImage *pImage) {
   XDestroyImage(pImage);
 }
+
+/* Whether the window's visual is TrueColor with 8 bits for each of red, green and blue. */
+int VxlpEightBitTrueColor(Tk_Window tkwin) {
+  const Visual *pVisual = Tk_Visual(tkwin);
+  if (pVisual->c_class != TrueColor || pVisual->bits_per_rgb != 8) return 0;
+  PixelLayout layout = pixelLayout(pVisual);
+  return layout.aBits[0] == 8 && layout.aBits[1] == 8 && layout.aBits[2] == 8;
+}

@@ -7,6 +7,7 @@
 
 #include "vxlbase.h"
 #include "vxlbind.h"
+#include "vxlcolorwords.h"
 #include "vxlcamera.h"
 #include "vxldraw.h"
 #include "vxlgeom.h"
