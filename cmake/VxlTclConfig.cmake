@@ -8,6 +8,7 @@
 #   TCL_STUB_LIBRARY, TK_STUB_LIBRARY    the stub libraries the package links against
 #   TCL_LIBRARY, TK_LIBRARY              the full libraries, for programs that embed Tcl/Tk
 #   TCL_VERSION, TK_VERSION
+#   TCL_BIN_DIR                          where that Tcl's tclsh and wish are
 
 # The usual places, the multiarch directory first: Debian's /usr/lib/tcl8.6/tclConfig.sh only
 # sources the one there.
@@ -100,9 +101,11 @@ endfunction()
 
 vxl_find_config(TCL_CONFIG tclConfig.sh)
 vxl_find_config(TK_CONFIG tkConfig.sh)
-vxl_read_config(${TCL_CONFIG} VXL TCL_VERSION TCL_INCLUDE_SPEC TCL_STUB_LIB_SPEC TCL_LIB_SPEC)
+vxl_read_config(${TCL_CONFIG} VXL TCL_VERSION TCL_INCLUDE_SPEC TCL_STUB_LIB_SPEC TCL_LIB_SPEC
+  TCL_EXEC_PREFIX)
 vxl_read_config(${TK_CONFIG} VXL TK_VERSION TK_INCLUDE_SPEC TK_STUB_LIB_SPEC TK_LIB_SPEC)
 set(TCL_VERSION ${VXL_TCL_VERSION})
+set(TCL_BIN_DIR ${VXL_TCL_EXEC_PREFIX}/bin)
 set(TK_VERSION ${VXL_TK_VERSION})
 vxl_include_dirs(TCL_INCLUDE_DIR "${VXL_TCL_INCLUDE_SPEC}")
 vxl_include_dirs(TK_INCLUDE_DIR "${VXL_TK_INCLUDE_SPEC}")

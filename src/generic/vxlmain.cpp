@@ -408,8 +408,8 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
  *   One of the two symbols the shared library exports.
  */
 extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
-  if (Tcl_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
-  if (Tk_InitStubs(interp, "8.3", 0) == nullptr) return TCL_ERROR;
+  if (Tcl_InitStubs(interp, "8.6-", 0) == nullptr) return TCL_ERROR;
+  if (Tk_InitStubs(interp, "8.6-", 0) == nullptr) return TCL_ERROR;
   vxlDoubleType = Tcl_GetObjType("double");
   vxlIntType = Tcl_GetObjType("int");
   if (Tcl_PkgProvideEx(interp, "Voxlane", VXL_VERSION, nullptr) != TCL_OK) return TCL_ERROR;
