@@ -370,7 +370,7 @@ void VxlBindItemReplaced(VxlWidget *pCanvas, VxlItem *pOld, VxlItem *pNew) {
   Tk_GetAllBindings(interp, p->table, pOld);
   Tcl_Obj *pSequences = Tcl_GetObjResult(interp);
   VxlIncrRefCount(pSequences);
-  int nSeq;
+  Tcl_Size nSeq;
   Tcl_Obj **apSeq;
   if (Tcl_ListObjGetElements(nullptr, pSequences, &nSeq, &apSeq) == TCL_OK) {
     /* Tk lists the newest binding first: made again oldest first, they keep their order. */

@@ -188,7 +188,7 @@ int VxlColorWordRgb(VxlColorReader *pReader, Tcl_Interp *interp, Tcl_Obj *pWord,
     pReader->isLookedUp = 1;
   }
   VxlColorWordMap *pMap = pReader->pMap;
-  int n;
+  Tcl_Size n;
   const char *z = Tcl_GetStringFromObj(pWord, &n);
   if (pMap != nullptr) {
     if (z[0] == '#' && hexRequest(z, n, aRgb) && isHexHere(pReader->tkwin, pMap)) {

@@ -181,7 +181,7 @@ int VxlItemIsOverlay(const VxlItem *pItem) {
  *   "-color" ends the coordinates, while "-1 0 0", "1e5 0 0" and "-inf 0 0" do not.
  */
 int isOptionWord(Tcl_Obj *pArg) {
-  int nLen;
+  Tcl_Size nLen;
   const char *z = Tcl_GetStringFromObj(pArg, &nLen);
   for (int i = 0; i < nLen; i++) {
     if (isspace(static_cast<unsigned char>(z[i]))) return 0;
@@ -205,10 +205,10 @@ int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **
   int nTaken = 1;
   while (nTaken < objc && !isOptionWord(objv[nTaken])) nTaken++;
   if (nTaken == 1) {
-    int nElem;
+    Tcl_Size nElem;
     Tcl_Obj **apElem;
     if (Tcl_ListObjGetElements(nullptr, objv[0], &nElem, &apElem) == TCL_OK) {
-      int nInner;
+      Tcl_Size nInner;
       if (nElem == 0) {
         *pnList = 0;
         *papList = nullptr;
@@ -256,7 +256,7 @@ int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[],
  *   (nMax -1: no limit), and stores the vertex count through pnVertex when it is given.
  */
 int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *pnVertex) {
-  int n;
+  Tcl_Size n;
   if (Tcl_ListObjLength(interp, pList, &n) != TCL_OK) return TCL_ERROR;
   const char *zMessage = nullptr;
   if (n == 0 || n % 3) {
@@ -281,7 +281,7 @@ int VxlCheckCoords(Tcl_Interp *interp, Tcl_Obj *pList, int nMin, int nMax, int *
  *   Tcl's message is left and the triples before it stay stored.
  */
 int VxlSetCoords(Tcl_Interp *interp, Tcl_Obj *pList, int iFirst, VxlItem *pItem) {
-  int n;
+  Tcl_Size n;
   Tcl_Obj **apElem;
   if (Tcl_ListObjGetElements(interp, pList, &n, &apElem) != TCL_OK) return TCL_ERROR;
   for (int k = 0; k < n / 3; k++) {
@@ -514,7 +514,7 @@ int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
     return n;
   }
   for (int i = 0; i + 1 < nWord; i += 2) {
-    int nLen, nName;
+    Tcl_Size nLen, nName;
     const char *z = Tcl_GetStringFromObj(apWord[i], &nLen);
     if (nLen >= 2 && nLen <= 5 && strncmp(z, "-tags", nLen) == 0 &&
         Tcl_ListObjLength(nullptr, apWord[i + 1], &nName) == TCL_OK) {
@@ -620,14 +620,14 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
                                       pCanvas->tkwin);
     assert(pInfo);
     Tcl_IncrRefCount(pInfo);
-    int nInfo;
+    Tcl_Size nInfo;
     Tcl_Obj **apInfo;
     Tcl_ListObjGetElements(nullptr, pInfo, &nInfo, &apInfo);
     VxlAllocGuard pairs(VxlAlloc(2 * nInfo * static_cast<int>(sizeof(Tcl_Obj *))));
     Tcl_Obj **apPair = static_cast<Tcl_Obj **>(pairs.z);
     int nPair = 0;
     for (int i = 0; i < nInfo; i++) {
-      int nDesc;
+      Tcl_Size nDesc;
       Tcl_Obj **apDesc;
       Tcl_ListObjGetElements(nullptr, apInfo[i], &nDesc, &apDesc);
       if (nDesc != 5) continue;

@@ -461,7 +461,7 @@ int lineSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *
   if (nList != pLine->nLine) return 0;
   int v = 0;
   for (int i = 0; i < nList; i++) {
-    int n;
+    Tcl_Size n;
     Tcl_Obj **apElem;
     if (Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem) != TCL_OK) return 0;
     if (n != 3 * (pLine->aFinalVertex[i] - v)) return 0;

@@ -74,7 +74,7 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
   Tcl_Interp *interp = pCanvas->interp;
   long long nAll = 0;
   for (int i = 0; i < nList; i++) {
-    int m;
+    Tcl_Size m;
     if (Tcl_ListObjLength(interp, apList[i], &m) != TCL_OK) return nullptr;
     if (m % 2 || (eKind == KIND_LINE && m < 4) || (eKind == KIND_POLYGON && m < 6)) {
       Tcl_ResetResult(interp);
@@ -95,7 +95,7 @@ VxlItem *twoDMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apList, 
   p->common.nVertex = nCoord / 2;
   int v = 0;
   for (int i = 0; i < nList; i++) {
-    int n;
+    Tcl_Size n;
     Tcl_Obj **apElem;
     Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem);
     assert(n > 0 && 0 == (n % 2));
@@ -360,7 +360,7 @@ int twoDSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVertex *
   if (nList != p->nList) return 0;
   int v = 0;
   for (int i = 0; i < nList; i++) {
-    int n;
+    Tcl_Size n;
     Tcl_Obj **apElem;
     if (Tcl_ListObjGetElements(nullptr, apList[i], &n, &apElem) != TCL_OK) return 0;
     if (n != 2 * p->aCount[i] || !VxlReadVertices(n, apElem, 2, aNew + v)) return 0;

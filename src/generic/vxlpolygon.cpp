@@ -197,7 +197,7 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   int *aCornerIdx = reinterpret_cast<int *>(aCorner + nIdx);
   int r = 0;
   for (int i = 0; i < nList; i++) {
-    int nObj;
+    Tcl_Size nObj;
     Tcl_Obj **apElem;
     Tcl_ListObjGetElements(nullptr, apList[i], &nObj, &apElem);
     assert(nObj > 0 && 0 == (nObj % 3));
@@ -222,7 +222,7 @@ VxlItem *polygonMultiCreate(VxlWidget *pCanvas, int nList, Tcl_Obj *const *apLis
   memcpy(p->aIdx, aCornerIdx, nIdx * sizeof(int));
   r = 0;
   for (int i = 0; i < nList; i++) {
-    int nObj;
+    Tcl_Size nObj;
     Tcl_ListObjLength(nullptr, apList[i], &nObj);
     r += nObj / 3;
     p->aFinalVertex[i] = r;
@@ -653,7 +653,7 @@ int polygonSetCoords(VxlItem *pItem, int nList, Tcl_Obj *const *apList, VxlVerte
   if (p->teximage != nullptr || nList != p->nFace) return 0;
   int nSeen = 0, r = 0;
   for (int f = 0; f < nList; f++) {
-    int nObj;
+    Tcl_Size nObj;
     Tcl_Obj **apElem;
     if (Tcl_ListObjGetElements(nullptr, apList[f], &nObj, &apElem) != TCL_OK) return 0;
     if (nObj != 3 * (p->aFinalVertex[f] - r)) return 0;

@@ -74,7 +74,8 @@ char *systemAlloc(size_t nByte) {
   if (p == nullptr) Tcl_Panic("unable to alloc %lu bytes", static_cast<unsigned long>(nByte));
   return static_cast<char *>(p);
 #else
-  return Tcl_Alloc(static_cast<unsigned int>(nByte));
+  /* Tcl 8.6 gives char *, Tcl 9 void *. */
+  return static_cast<char *>(Tcl_Alloc(static_cast<unsigned int>(nByte)));
 #endif
 }
 

@@ -364,7 +364,7 @@ int exprCompile(const VxlExprEnv *pEnv, const char *zText, int *pnRead, VxlExpr 
 /* Whether the item carries a tag of exactly the n characters at z. */
 int itemHasTag(const VxlItem *pItem, const char *z, int n) {
   for (VxlTag *p = pItem->pTagList; p != nullptr; p = p->pNextTag) {
-    int nName;
+    Tcl_Size nName;
     const char *zName = Tcl_GetStringFromObj(p->pTag, &nName);
     if (nName == n && memcmp(zName, z, n) == 0) return 1;
   }
@@ -683,7 +683,7 @@ int VxlSearch(VxlWidget *pCanvas, Tcl_Obj *pSearch, int flags, VxlSearchCallback
               ClientData clientData) {
   /* A plain id (digits alone, short enough not to need clamping) names at most one item,
    * which is looked up directly, as the compiled id would find it. */
-  int nText;
+  Tcl_Size nText;
   const char *zText = Tcl_GetStringFromObj(pSearch, &nText);
   int iId = 0, i = 0;
   for (; i < nText && i < 9 && zText[i] >= '0' && zText[i] <= '9'; i++) {

@@ -82,7 +82,7 @@ Tk_OptionTable textTable(Tcl_Interp *interp) {
  */
 VxlItem *textCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
   Tcl_Interp *interp = pCanvas->interp;
-  int n;
+  Tcl_Size n;
   Tcl_Obj **apElem;
   if (Tcl_ListObjGetElements(interp, pCoords, &n, &apElem) != TCL_OK) return nullptr;
   if (n != 2) {
@@ -526,7 +526,7 @@ void textDraw(VxlWidget *pCanvas, VxlItem *pItem) {
 
 /* Reads a new x y anchor point into aNew; 0, leaving no message, for anything else. */
 int textSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
-  int n;
+  Tcl_Size n;
   Tcl_Obj **apElem;
   if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 2) {
     return 0;

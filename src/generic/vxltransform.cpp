@@ -598,7 +598,7 @@ int notFinite(Tcl_Interp *interp, const char *zName) {
  */
 VxlTransform *compileScript(Tcl_Interp *interp, VxlWidget *pCanvas, Tcl_Obj *pScript,
                             int isChecked) {
-  int nWord;
+  Tcl_Size nWord;
   Tcl_Obj **apWord;
   if (Tcl_ListObjGetElements(interp, pScript, &nWord, &apWord) != TCL_OK) return nullptr;
   /* The words are held: an expansion or a search may shimmer the script object. */
@@ -697,12 +697,14 @@ int VxlTransformCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const
     VxlDecrRefCount(pLists);
     return TCL_ERROR;
   }
-  Tcl_ListObjGetElements(nullptr, pLists, &nList, const_cast<Tcl_Obj ***>(&apList));
+  Tcl_Size nHeld;
+  Tcl_ListObjGetElements(nullptr, pLists, &nHeld, const_cast<Tcl_Obj ***>(&apList));
+  assert(nHeld == nList);
   Tcl_Obj *pResult = Tcl_NewObj();
   VxlIncrRefCount(pResult);
   int rc = TCL_OK;
   for (int i = 0; i < nList && rc == TCL_OK; i++) {
-    int nElem;
+    Tcl_Size nElem;
     Tcl_Obj **apElem;
     if (Tcl_ListObjGetElements(interp, apList[i], &nElem, &apElem) != TCL_OK) {
       rc = TCL_ERROR;
