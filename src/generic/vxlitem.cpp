@@ -527,28 +527,31 @@ int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
 }
 
 /* Ends the handing out of links from the block of the item just made. */
-void endTagSlots(VxlWidget *pCanvas) {
-  pCanvas->pSlotItem = nullptr;
-  pCanvas->pTagSlot = nullptr;
-  pCanvas->nTagSlot = 0;
+void endTagSlots(VxlCreation *pCreation) {
+  pCreation->pSlotItem = nullptr;
+  pCreation->pTagSlot = nullptr;
+  pCreation->nTagSlot = 0;
 }
 
 } /* namespace */
 
 /*
  * VxlItemAlloc --
- *   The block of an item record of nByte bytes (its type's arrays included), with room
- *   behind it for the tag links that the item is expected to get while it is created
- *   (VxlItemCreate sets the number); the tag web takes them from there during creation.
+ *   The block of an item record of nByte bytes (its type's arrays included), for the type's
+ *   create, with room behind it for the tag links that the item is expected to get while it
+ *   is created (the creation record's nTagReserve, which this takes); the tag web takes them
+ *   from there during the creation.
  */
 void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
+  VxlCreation *pCreation = pCanvas->pCreation;
+  assert(pCreation != nullptr);
   int nHead = (nByte + 7) & ~7;
-  int nSlot = pCanvas->nTagReserve;
-  pCanvas->nTagReserve = 0;
+  int nSlot = pCreation->nTagReserve;
+  pCreation->nTagReserve = 0;
   char *z = static_cast<char *>(VxlAlloc(nHead + nSlot * static_cast<int>(sizeof(VxlTag))));
-  pCanvas->pSlotItem = reinterpret_cast<VxlItem *>(z);
-  pCanvas->pTagSlot = reinterpret_cast<VxlTag *>(z + nHead);
-  pCanvas->nTagSlot = nSlot;
+  pCreation->pSlotItem = reinterpret_cast<VxlItem *>(z);
+  pCreation->pTagSlot = reinterpret_cast<VxlTag *>(z + nHead);
+  pCreation->nTagSlot = nSlot;
   return z;
 }
 
@@ -559,7 +562,8 @@ void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
  *   configured, with nothing kept for a rollback (an item that fails is deleted whole), but
  *   has no id yet. It goes on top of the display list, or, with a template, just below the
  *   template (and likewise on the overlay list), to take its place once the template is
- *   deleted. Returns null with a message.
+ *   deleted. Returns null with a message. While it runs, pCanvas->pCreation points at the
+ *   record of this creation (VxlCreation).
  */
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
@@ -581,10 +585,12 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   VxlItem *pItem;
   int iOptions;
   /* The type may look at the item it replaces (a light takes over its unit). */
-  pCanvas->pTemplate = pTemplate;
+  VxlCreation creation = {};
+  creation.pTemplate = pTemplate;
+  VxlCallScope<VxlCreation> scope(&pCanvas->pCreation, &creation);
   if (pType->xCreate != nullptr) {
     iOptions = iCoords + 1;
-    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    creation.nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
     pItem = pType->xCreate(pCanvas, apObj[iCoords]);
   } else {
     int nList;
@@ -597,15 +603,13 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       apList = apObj + iCoords;
     }
     iOptions = iCoords + nTaken;
-    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    creation.nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
     pItem = pType->xMultiCreate(pCanvas, nList, apList);
   }
-  pCanvas->nTagReserve = 0;
-  pCanvas->pTemplate = nullptr;
-  if (pItem == nullptr) {
-    endTagSlots(pCanvas);
-    return nullptr;
-  }
+  /* Only the type's create reads these; the tag slots stay open through the options. */
+  creation.nTagReserve = 0;
+  creation.pTemplate = nullptr;
+  if (pItem == nullptr) return nullptr;
   pItem->pType = pType;
   pItem->pCanvas = pCanvas;
   pItem->pBelow = nullptr;
@@ -640,7 +644,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   } else {
     rc = VxlItemConfigureNow(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
   }
-  endTagSlots(pCanvas);
+  endTagSlots(&creation);
   if (rc != TCL_OK) {
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);

@@ -96,16 +96,12 @@ struct VxlWidget {
   VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
                                   * rectangle, for skipping items wholly outside it */
   unsigned int glDiscTexture;    /* the round points' texture in the context, 0 until used */
-  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
   VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
   VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
   int nSphere;
   int nSphereAlloc;
-  int isSphereValid;  /* 0 once the draw list was rebuilt or a vertex moved */
-  int nTagReserve;    /* links the next item record is to hold room for (VxlItemAlloc) */
-  VxlItem *pSlotItem; /* the item being created, whose block holds nTagSlot free links */
-  VxlTag *pTagSlot;   /* at pTagSlot */
-  int nTagSlot;
+  int isSphereValid;      /* 0 once the draw list was rebuilt or a vertex moved */
+  VxlCreation *pCreation; /* while VxlItemCreate runs: the record of that creation, else null */
   const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
                                    * drawing item's vertices; null: draw every primitive */
   int offscreenWidth;             /* while a snapshot draws off-screen: the size of its */
