@@ -135,8 +135,8 @@ struct VxlDrawCallback {
 struct VxlCreation {
   VxlItem *pTemplate; /* while coords makes an item's replacement: the item replaced */
   int nTagReserve;    /* links the item record is to hold room for (VxlItemAlloc takes it) */
-  VxlItem *pSlotItem; /* the item being created, once allocated; its block holds nTagSlot */
-  VxlTag *pTagSlot;   /* free links at pTagSlot, which the tag web hands out to it */
+  VxlItem *pSlotItem; /* the item being created, once VxlItemAlloc made its block, which */
+  VxlTag *pTagSlot;   /* holds nTagSlot free links at pTagSlot for the tag web to hand out */
   int nTagSlot;
 };
 
