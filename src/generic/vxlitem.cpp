@@ -12,6 +12,7 @@
  *   before it draws, so the same drawing serves picking.
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
 #include "vxlorder.h"
@@ -56,7 +57,7 @@ int isDrawn3d(const VxlItem *pItem) {
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   if (!isDrawn3d(pItem) || VxlItemHidden(pItem)) return;
   /* Names matter only to selection renders; outside them OpenGL ignores them. */
-  if (pCanvas->isPicking) glLoadName(pItem->iId);
+  if (VxlPassPicking(pCanvas->pPass)) glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }
 
@@ -67,7 +68,7 @@ void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
  */
 void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, ClientData),
                          VxlItem *pItem, ClientData clientData, float fDepth) {
-  if (pCanvas->isPicking) {
+  if (VxlPassPicking(pCanvas->pPass)) {
     xCallback(pItem, clientData);
     return;
   }
@@ -85,15 +86,18 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
   pCanvas->nCallback++;
 }
 
-/* Sorts and runs the pending requests and empties the batch (the array is kept). */
+/* Sorts and runs the pending requests of the open pass and empties the batch (the array is
+ * kept). */
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas) {
+  VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
   if (pCanvas->nCallback > 1) {
     qsort(pCanvas->aCallback, pCanvas->nCallback, sizeof(VxlDrawCallback), cmpCallback);
   }
-  /* A request may draw the ones after it too, moving iCallback on. */
-  for (pCanvas->iCallback = 0; pCanvas->iCallback < pCanvas->nCallback;) {
-    VxlDrawCallback *p = &pCanvas->aCallback[pCanvas->iCallback++];
-    if (pCanvas->isPicking) glLoadName(p->pItem->iId);
+  /* A request may draw the ones after it too, moving the pass's iCallback on. */
+  for (pPass->iCallback = 0; pPass->iCallback < pCanvas->nCallback;) {
+    VxlDrawCallback *p = &pCanvas->aCallback[pPass->iCallback++];
+    if (pPass->isPicking) glLoadName(p->pItem->iId);
     p->xCallback(p->pItem, p->clientData);
   }
   pCanvas->nCallback = 0;
@@ -110,7 +114,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
   for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
     VxlItem *pItem = p->pItem;
     if (pItem->pType->xDraw == nullptr || VxlItemHidden(pItem)) continue;
-    if (pCanvas->isPicking) glLoadName(pItem->iId);
+    if (VxlPassPicking(pCanvas->pPass)) glLoadName(pItem->iId);
     pItem->pType->xDraw(pCanvas, pItem);
   }
   VxlItemDrawDoCallbacks(pCanvas);
