@@ -99,6 +99,28 @@ struct VxlCullSphere;
 struct VxlBind;
 struct VxlLabelAtlas;
 struct VxlOverlay;
+struct VxlCreation;
+struct VxlDrawPass;
+
+/*
+ * VxlCallScope --
+ *   Makes *ppActive, a widget's pointer to the record of a call in progress (a creation, a
+ *   draw pass), point at the caller's record for the guard's lifetime, and null again on
+ *   every way out. Such calls do not nest: the pointer is null when the guard is made.
+ */
+template <typename Record>
+struct VxlCallScope {
+  Record **ppActive;
+  VxlCallScope(Record **pp, Record *pRecord) : ppActive(pp) {
+    assert(*pp == nullptr);
+    *pp = pRecord;
+  }
+  ~VxlCallScope() {
+    *ppActive = nullptr;
+  }
+  VxlCallScope(const VxlCallScope &) = delete;
+  VxlCallScope &operator=(const VxlCallScope &) = delete;
+};
 
 /*
  * The number objects of one coordinates result: equal coordinates (the same float, bit for

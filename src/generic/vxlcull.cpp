@@ -18,6 +18,7 @@
  */
 #include "vxlbase.h"
 #include "vxlcull.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxlref.h"
 #include "vxltransform.h"
@@ -190,14 +191,16 @@ unsigned int computeCodes(const float *m, const VxlCullSphere &s, const VxlItem 
 /*
  * VxlCullDrawItems --
  *   The scene pass of a selection render with culling: the draw list's 3-D items whose
- *   spheres reach the pick volume, each drawn with its vertices' outcodes in aCullCode.
+ *   spheres reach the pick volume, each drawn with its vertices' outcodes in the pass's
+ *   aCullCode.
  *   Returns 0, drawing nothing, when the full render is to be used instead: the reference
  *   switch is set, there is no pick projection, or the volume's planes are degenerate.
  */
 int VxlCullDrawItems(VxlWidget *pCanvas) {
-  assert(pCanvas->isPicking && pCanvas->drawListValid);
-  if ((vxlReferencePaths & REFERENCE_SELECT) || pCanvas->pPickProjection == nullptr) return 0;
-  const float *m = pCanvas->pPickProjection->m;
+  VxlDrawPass *pPass = pCanvas->pPass;
+  assert(VxlPassPicking(pPass) && pCanvas->drawListValid);
+  if ((vxlReferencePaths & REFERENCE_SELECT) || pPass->pPickProjection == nullptr) return 0;
+  const float *m = pPass->pPickProjection->m;
   PickPlane aPlane[6];
   if (!pickPlanes(m, aPlane)) return 0;
   if (!pCanvas->isSphereValid) rebuildSpheres(pCanvas);
@@ -216,10 +219,10 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
     }
     unsigned char *aCode = static_cast<unsigned char *>(codes.z);
     if (computeCodes(m, s, pItem, aCode) != 0) continue;
-    pCanvas->aCullCode = aCode;
+    pPass->aCullCode = aCode;
     glLoadName(pItem->iId);
     pItem->pType->xDraw(pCanvas, pItem);
-    pCanvas->aCullCode = nullptr;
+    pPass->aCullCode = nullptr;
   }
   return 1;
 }

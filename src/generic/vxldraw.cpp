@@ -92,7 +92,7 @@ int ensurePixmap(VxlWidget *pCanvas) {
 /* The saveunder mode a redraw runs in: a pixmap mode only while its pixmap exists, and
  * never in an off-screen snapshot, which has no pixmap of its size. */
 int drawingMode(const VxlWidget *pCanvas) {
-  if (pCanvas->pixmap == None || pCanvas->offscreenWidth > 0) return SAVEUNDER_NONE;
+  if (pCanvas->pixmap == None || VxlPassOffscreen(pCanvas->pPass)) return SAVEUNDER_NONE;
   return pCanvas->options.saveunder;
 }
 
@@ -121,7 +121,7 @@ void pixmapToWindow(VxlWidget *pCanvas) {
  *   rebuilt from the display list after it was invalidated (the spheres that culling keeps
  *   in that order are then stale too). A selection render leaves out what cannot be hit.
  */
-void drawItems3d(VxlWidget *pCanvas) {
+void drawItems3d(VxlWidget *pCanvas, VxlDrawPass *pPass) {
   if (!pCanvas->drawListValid) {
     /* The whole list is made before anything draws: a run of the geometry buffers looks
      * ahead along it. */
@@ -138,47 +138,25 @@ void drawItems3d(VxlWidget *pCanvas) {
     pCanvas->nDrawList++;
     VxlCullInvalidate(pCanvas, nItem);
   }
-  if (pCanvas->isPicking && VxlCullDrawItems(pCanvas)) return;
-  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = pCanvas->pDrawNext) {
-    pCanvas->pDrawNext = p->pNextDraw;
+  if (pPass->isPicking && VxlCullDrawItems(pCanvas)) return;
+  for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = pPass->pDrawNext) {
+    pPass->pDrawNext = p->pNextDraw;
     VxlItemDraw(pCanvas, p);
   }
 }
 
-} /* namespace */
-
 /*
- * VxlDrawCamera --
- *   Makes OpenGL's projection matrix the camera's projection (narrowed to the pick rectangle
- *   during a viewport search). A window of width 0 has no projection; the matrix is then
- *   left as the identity, which draws nothing of the scene into a window that shows nothing.
+ * drawScene --
+ *   VxlDrawScene in the open pass pPass.
  */
-void VxlDrawCamera(VxlWidget *pCanvas) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
-  if (pProjection == nullptr) return;
-  double aMatrix[16];
-  VxlTransformToMatrix(pProjection, aMatrix);
-  VxlTransformDelete(pProjection);
-  glMultMatrixd(aMatrix);
-}
-
-/*
- * VxlDrawScene --
- *   The full redraw into the current context. When aReadback is given (a snapshot), the
- *   finished frame is also read into it as top-down RGBA rows before it is presented. While
- *   an off-screen snapshot draws (offscreenWidth set), the picture has its size, also for
- *   an unmapped window, the overlay is drawn with OpenGL, and nothing is presented. X
- *   errors of the redraw's requests are caught.
- */
-void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
+void drawScene(VxlWidget *pCanvas, VxlDrawPass *pPass, unsigned char *aReadback) {
+  assert(pCanvas->pPass == pPass);
   Tk_Window tkwin = pCanvas->tkwin;
   Tk_MakeWindowExist(tkwin);
-  int isOffscreen = pCanvas->offscreenWidth > 0;
+  int isOffscreen = pPass->offscreenWidth > 0;
   int width, height;
   VxlPictureSize(pCanvas, &width, &height);
-  int isPicking = pCanvas->isPicking;
+  int isPicking = pPass->isPicking;
   /* A selection render draws no pixel: it answers for an unmapped window too. */
   if (!isOffscreen && !isPicking && !Tk_IsMapped(tkwin)) return;
   int eMode = drawingMode(pCanvas);
@@ -209,10 +187,10 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   VxlDrawLights(pCanvas);
-  drawItems3d(pCanvas);
+  drawItems3d(pCanvas, pPass);
   VxlItemDrawDoCallbacks(pCanvas);
   /* A multisampled off-screen picture is resolved before the overlay, which reads depth. */
-  if (isOffscreen && !isPicking) VxlpOffscreenResolve(pCanvas->pOffscreen);
+  if (isOffscreen && !isPicking) VxlpOffscreenResolve(pPass->pOffscreen);
   if (eMode != SAVEUNDER_NONE) {
     glFlush();
     if (!isPicking) frameToPixmap(pCanvas);
@@ -224,6 +202,59 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   if (isOffscreen) return;
   pixmapToWindow(pCanvas);
   VxlBindRedrawn(pCanvas);
+}
+
+} /* namespace */
+
+/*
+ * VxlDrawCamera --
+ *   Makes OpenGL's projection matrix the camera's projection (narrowed to the pick rectangle
+ *   during a viewport search). A window of width 0 has no projection; the matrix is then
+ *   left as the identity, which draws nothing of the scene into a window that shows nothing.
+ */
+void VxlDrawCamera(VxlWidget *pCanvas) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
+  if (pProjection == nullptr) return;
+  double aMatrix[16];
+  VxlTransformToMatrix(pProjection, aMatrix);
+  VxlTransformDelete(pProjection);
+  glMultMatrixd(aMatrix);
+}
+
+/*
+ * VxlPictureSize --
+ *   The size of the picture being drawn or asked about, which the projection and every
+ *   query follow: an off-screen snapshot's while its pass is open, VxlWindowSize otherwise.
+ */
+void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
+  const VxlDrawPass *pPass = pCanvas->pPass;
+  if (VxlPassOffscreen(pPass)) {
+    *pWidth = pPass->offscreenWidth;
+    *pHeight = pPass->offscreenHeight;
+  } else {
+    VxlWindowSize(pCanvas, pWidth, pHeight);
+  }
+}
+
+/*
+ * VxlDrawScene --
+ *   The full redraw into the current context, in the pass its caller opened on pPass (a
+ *   selection render's or an off-screen snapshot's), or else in a plain on-screen pass of
+ *   its own. When aReadback is given (a snapshot), the finished frame is also read into it
+ *   as top-down RGBA rows before it is presented. In an off-screen snapshot's pass the
+ *   picture has the snapshot's size, also for an unmapped window, the overlay is drawn with
+ *   OpenGL, and nothing is presented. X errors of the redraw's requests are caught.
+ */
+void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
+  if (pCanvas->pPass != nullptr) {
+    drawScene(pCanvas, pCanvas->pPass, aReadback);
+    return;
+  }
+  VxlDrawPass pass = {};
+  VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
+  drawScene(pCanvas, &pass, aReadback);
 }
 
 /*
@@ -277,9 +308,9 @@ void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState) {
 /*
  * VxlDrawNow --
  *   Draws everything now into the current context: background, camera, the visible 3-D
- *   items with their deferred requests, then the overlay, and presents the frame. During a
- *   viewport search (isPicking) only the camera and the items are drawn: nothing is
- *   cleared, resized or presented.
+ *   items with their deferred requests, then the overlay, and presents the frame. In a
+ *   viewport search's selection render (its pass open, VxlDrawPass.isPicking) only the
+ *   camera and the items are drawn: nothing is cleared, resized or presented.
  */
 void VxlDrawNow(VxlWidget *pCanvas) {
   VxlDrawScene(pCanvas, nullptr);

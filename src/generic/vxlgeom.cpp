@@ -12,6 +12,7 @@
  *   same triangles. Also here: the warm-up draw that has the renderer compile its drawing
  *   paths when a context is made.
  */
+#include "vxldraw.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
@@ -234,7 +235,9 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
 void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlGeomLink *pLink = pClass->xLink(pItem);
   VxlGeomRun *pRun = pLink->pRun;
-  if (pCanvas->isPicking) {
+  VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
+  if (pPass->isPicking) {
     /* The caller's reference path covers items without a current buffer; here only items
      * whose run was drawn by the last full redraw, whose draw list is still valid. */
     assert(pRun != nullptr && (pItem->flags & ITEMFLAG_BUFFER_VALID));
@@ -255,7 +258,7 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
   pClass->xState(pItem);
   runDrawRange(pRun, 0, pRun->nVertex);
   pClass->xStateEnd(pItem);
-  pCanvas->pDrawNext = pRun->pAfter;
+  pPass->pDrawNext = pRun->pAfter;
 }
 
 /*

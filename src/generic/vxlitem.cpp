@@ -12,6 +12,7 @@
  *   before it draws, so the same drawing serves picking.
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
 #include "vxlorder.h"
@@ -56,7 +57,7 @@ int isDrawn3d(const VxlItem *pItem) {
 void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   if (!isDrawn3d(pItem) || VxlItemHidden(pItem)) return;
   /* Names matter only to selection renders; outside them OpenGL ignores them. */
-  if (pCanvas->isPicking) glLoadName(pItem->iId);
+  if (VxlPassPicking(pCanvas->pPass)) glLoadName(pItem->iId);
   pItem->pType->xDraw(pCanvas, pItem);
 }
 
@@ -67,7 +68,7 @@ void VxlItemDraw(VxlWidget *pCanvas, VxlItem *pItem) {
  */
 void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, ClientData),
                          VxlItem *pItem, ClientData clientData, float fDepth) {
-  if (pCanvas->isPicking) {
+  if (VxlPassPicking(pCanvas->pPass)) {
     xCallback(pItem, clientData);
     return;
   }
@@ -85,15 +86,18 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
   pCanvas->nCallback++;
 }
 
-/* Sorts and runs the pending requests and empties the batch (the array is kept). */
+/* Sorts and runs the pending requests of the open pass and empties the batch (the array is
+ * kept). */
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas) {
+  VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
   if (pCanvas->nCallback > 1) {
     qsort(pCanvas->aCallback, pCanvas->nCallback, sizeof(VxlDrawCallback), cmpCallback);
   }
-  /* A request may draw the ones after it too, moving iCallback on. */
-  for (pCanvas->iCallback = 0; pCanvas->iCallback < pCanvas->nCallback;) {
-    VxlDrawCallback *p = &pCanvas->aCallback[pCanvas->iCallback++];
-    if (pCanvas->isPicking) glLoadName(p->pItem->iId);
+  /* A request may draw the ones after it too, moving the pass's iCallback on. */
+  for (pPass->iCallback = 0; pPass->iCallback < pCanvas->nCallback;) {
+    VxlDrawCallback *p = &pCanvas->aCallback[pPass->iCallback++];
+    if (pPass->isPicking) glLoadName(p->pItem->iId);
     p->xCallback(p->pItem, p->clientData);
   }
   pCanvas->nCallback = 0;
@@ -110,7 +114,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
   for (VxlOverlay *p = pCanvas->pOverlay; p != nullptr; p = p->pNext) {
     VxlItem *pItem = p->pItem;
     if (pItem->pType->xDraw == nullptr || VxlItemHidden(pItem)) continue;
-    if (pCanvas->isPicking) glLoadName(pItem->iId);
+    if (VxlPassPicking(pCanvas->pPass)) glLoadName(pItem->iId);
     pItem->pType->xDraw(pCanvas, pItem);
   }
   VxlItemDrawDoCallbacks(pCanvas);
@@ -527,28 +531,31 @@ int tagsAhead(const VxlItem *pTemplate, int nWord, Tcl_Obj *const *apWord) {
 }
 
 /* Ends the handing out of links from the block of the item just made. */
-void endTagSlots(VxlWidget *pCanvas) {
-  pCanvas->pSlotItem = nullptr;
-  pCanvas->pTagSlot = nullptr;
-  pCanvas->nTagSlot = 0;
+void endTagSlots(VxlCreation *pCreation) {
+  pCreation->pSlotItem = nullptr;
+  pCreation->pTagSlot = nullptr;
+  pCreation->nTagSlot = 0;
 }
 
 } /* namespace */
 
 /*
  * VxlItemAlloc --
- *   The block of an item record of nByte bytes (its type's arrays included), with room
- *   behind it for the tag links that the item is expected to get while it is created
- *   (VxlItemCreate sets the number); the tag web takes them from there during creation.
+ *   The block of an item record of nByte bytes (its type's arrays included), for the type's
+ *   create, with room behind it for the tag links that the item is expected to get while it
+ *   is created (the creation record's nTagReserve, which this takes); the tag web takes them
+ *   from there during the creation.
  */
 void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
+  VxlCreation *pCreation = pCanvas->pCreation;
+  assert(pCreation != nullptr);
   int nHead = (nByte + 7) & ~7;
-  int nSlot = pCanvas->nTagReserve;
-  pCanvas->nTagReserve = 0;
+  int nSlot = pCreation->nTagReserve;
+  pCreation->nTagReserve = 0;
   char *z = static_cast<char *>(VxlAlloc(nHead + nSlot * static_cast<int>(sizeof(VxlTag))));
-  pCanvas->pSlotItem = reinterpret_cast<VxlItem *>(z);
-  pCanvas->pTagSlot = reinterpret_cast<VxlTag *>(z + nHead);
-  pCanvas->nTagSlot = nSlot;
+  pCreation->pSlotItem = reinterpret_cast<VxlItem *>(z);
+  pCreation->pTagSlot = reinterpret_cast<VxlTag *>(z + nHead);
+  pCreation->nTagSlot = nSlot;
   return z;
 }
 
@@ -559,7 +566,8 @@ void *VxlItemAlloc(VxlWidget *pCanvas, int nByte) {
  *   configured, with nothing kept for a rollback (an item that fails is deleted whole), but
  *   has no id yet. It goes on top of the display list, or, with a template, just below the
  *   template (and likewise on the overlay list), to take its place once the template is
- *   deleted. Returns null with a message.
+ *   deleted. Returns null with a message. While it runs, pCanvas->pCreation points at the
+ *   record of this creation (VxlCreation).
  */
 VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], VxlItem *pTemplate) {
   Tcl_Interp *interp = pCanvas->interp;
@@ -581,10 +589,12 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   VxlItem *pItem;
   int iOptions;
   /* The type may look at the item it replaces (a light takes over its unit). */
-  pCanvas->pTemplate = pTemplate;
+  VxlCreation creation = {};
+  creation.pTemplate = pTemplate;
+  VxlCallScope<VxlCreation> scope(&pCanvas->pCreation, &creation);
   if (pType->xCreate != nullptr) {
     iOptions = iCoords + 1;
-    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    creation.nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
     pItem = pType->xCreate(pCanvas, apObj[iCoords]);
   } else {
     int nList;
@@ -597,15 +607,13 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
       apList = apObj + iCoords;
     }
     iOptions = iCoords + nTaken;
-    pCanvas->nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    creation.nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
     pItem = pType->xMultiCreate(pCanvas, nList, apList);
   }
-  pCanvas->nTagReserve = 0;
-  pCanvas->pTemplate = nullptr;
-  if (pItem == nullptr) {
-    endTagSlots(pCanvas);
-    return nullptr;
-  }
+  /* Only the type's create reads these; the tag slots stay open through the options. */
+  creation.nTagReserve = 0;
+  creation.pTemplate = nullptr;
+  if (pItem == nullptr) return nullptr;
   pItem->pType = pType;
   pItem->pCanvas = pCanvas;
   pItem->pBelow = nullptr;
@@ -640,7 +648,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   } else {
     rc = VxlItemConfigureNow(pCanvas, pItem, nObj - iOptions, apObj + iOptions);
   }
-  endTagSlots(pCanvas);
+  endTagSlots(&creation);
   if (rc != TCL_OK) {
     VxlRemoveTagFromItem(pCanvas, nullptr, pItem);
     VxlItemDelete(pItem);

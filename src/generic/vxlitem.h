@@ -124,6 +124,22 @@ struct VxlDrawCallback {
   ClientData clientData;
 };
 
+/*
+ * The record of one item creation (VxlItemCreate): what the type's create and the tag web
+ * read while it runs. It lives on VxlItemCreate's stack; the widget's pCreation points at it
+ * for the length of the call and is null otherwise. The type's xCreate and xMultiCreate
+ * reach it through that pointer rather than an argument, so that the item type interface
+ * and every type's create keep their signatures; the tag web reaches it the same way, from
+ * the -tags option that Tk parses in the middle of the call.
+ */
+struct VxlCreation {
+  VxlItem *pTemplate; /* while coords makes an item's replacement: the item replaced */
+  int nTagReserve;    /* links the item record is to hold room for (VxlItemAlloc takes it) */
+  VxlItem *pSlotItem; /* the item being created, once VxlItemAlloc made its block, which */
+  VxlTag *pTagSlot;   /* holds nTagSlot free links at pTagSlot for the tag web to hand out */
+  int nTagSlot;
+};
+
 int VxlGetCoords(int objc, Tcl_Obj *const objv[], int *pnList, Tcl_Obj *const **papList);
 int VxlItemCoordWords(const VxlItemType *pType, int objc, Tcl_Obj *const objv[], int *pnList,
                       Tcl_Obj *const **papList);

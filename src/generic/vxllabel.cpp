@@ -10,6 +10,7 @@
  *   front of the point.
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
 #include "vxlpick.h"
@@ -153,10 +154,11 @@ VxlOverlay *labelOverlay(VxlItem *pItem) {
  *   viewport search narrows the one that draws.
  */
 int labelPlace(VxlWidget *pCanvas, const VxlVertex &v, float *pX, float *pY, float *pDepth) {
-  int isPicking = pCanvas->isPicking;
-  pCanvas->isPicking = 0;
+  VxlDrawPass *pPass = pCanvas->pPass;
+  int isPicking = VxlPassPicking(pPass);
+  if (isPicking) pPass->isPicking = 0;
   VxlTransform *pProjection = VxlTransformProjection(pCanvas);
-  pCanvas->isPicking = isPicking;
+  if (isPicking) pPass->isPicking = 1;
   if (pProjection == nullptr) return 0;
   const float *m = pProjection->m;
   float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
@@ -180,8 +182,8 @@ constexpr int DEPTH_COPY_LIMIT = 4 * 1024 * 1024;
 /*
  * isHiddenByScene --
  *   Whether the scene drawn so far has something in front of depth at window pixel (x, y),
- *   by the depth buffer: from the widget's copy of it, made by the first occluding label
- *   of the overlay pass (VxlLabelPassDone releases it), or by reading the one pixel. A
+ *   by the depth buffer: from the pass's copy of it, made by the first occluding label of
+ *   the overlay pass (VxlLabelPassDone releases it), or by reading the one pixel. A
  *   small tolerance keeps a label whose point lies on a drawn surface visible.
  */
 int isHiddenByScene(VxlWidget *pCanvas, float x, float y, float fDepth) {
@@ -191,15 +193,17 @@ int isHiddenByScene(VxlWidget *pCanvas, float x, float y, float fDepth) {
   if (ix >= width) ix = width - 1;
   if (iy >= height) iy = height - 1;
   if (ix < 0 || iy < 0) return 0;
-  if (pCanvas->aSceneDepth == nullptr && width <= DEPTH_COPY_LIMIT / height) {
-    pCanvas->aSceneDepth =
+  VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
+  if (pPass->aSceneDepth == nullptr && width <= DEPTH_COPY_LIMIT / height) {
+    pPass->aSceneDepth =
         static_cast<float *>(VxlAlloc(width * height * static_cast<int>(sizeof(float))));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, pCanvas->aSceneDepth);
+    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, pPass->aSceneDepth);
   }
   GLfloat fScene = 1.0f;
-  if (pCanvas->aSceneDepth != nullptr) {
-    fScene = pCanvas->aSceneDepth[(height - 1 - iy) * width + ix];
+  if (pPass->aSceneDepth != nullptr) {
+    fScene = pPass->aSceneDepth[(height - 1 - iy) * width + ix];
   } else {
     glReadPixels(ix, height - 1 - iy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fScene);
   }
@@ -214,7 +218,7 @@ void labelDrawText(VxlWidget *pCanvas, VxlLabelItem *p) {
   if (p->occlude) {
     /* A selection render has no depth buffer of its own: it keeps the verdict of the
      * picture last drawn. */
-    if (!pCanvas->isPicking) p->isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
+    if (!VxlPassPicking(pCanvas->pPass)) p->isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
     if (p->isOccluded) return;
   }
   VxlTextLook look = {&p->color, p->font, p->text, p->justify};
@@ -292,11 +296,13 @@ const VxlItemType *VxlLabel() {
 /*
  * VxlLabelPassDone --
  *   Called at the end of every overlay pass: releases the copy of the depth buffer that
- *   occluding labels read in it.
+ *   occluding labels read in it (kept in the open pass's record).
  */
 void VxlLabelPassDone(VxlWidget *pCanvas) {
-  VxlFree(pCanvas->aSceneDepth);
-  pCanvas->aSceneDepth = nullptr;
+  VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
+  VxlFree(pPass->aSceneDepth);
+  pPass->aSceneDepth = nullptr;
 }
 
 /* The cached picture of a label's text. */

@@ -93,7 +93,8 @@ int lightUnit(const VxlWidget *pCanvas, const VxlItem *pItem) {
  */
 VxlItem *lightCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
   Tcl_Interp *interp = pCanvas->interp;
-  VxlItem *pOld = pCanvas->pTemplate;
+  assert(pCanvas->pCreation != nullptr);
+  VxlItem *pOld = pCanvas->pCreation->pTemplate;
   int iUnit = pOld != nullptr && pOld->pType == VxlLight() ? lightUnit(pCanvas, pOld) : -1;
   if (iUnit < 0 && pCanvas->nLight >= 8) {
     Tcl_ResetResult(interp);

@@ -9,6 +9,7 @@
  */
 #include "vxlantialias.h"
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
@@ -199,11 +200,13 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   if (isDeferred) glDepthMask(GL_FALSE);
   const VxlColors *pColors = pLine->colors;
   if (pColors == nullptr) glColor4fv(&pLine->color.red);
-  const unsigned char *aCode = pItem->pCanvas->aCullCode;
+  const VxlDrawPass *pPass = pItem->pCanvas->pPass;
+  assert(pPass != nullptr);
+  const unsigned char *aCode = pPass->aCullCode;
   if (aCode != nullptr) {
     drawCulled(pItem, iFirst, iEnd, aCode);
   } else {
-    int isRound = isPoint(pItem) && pLine->round && !pItem->pCanvas->isPicking;
+    int isRound = isPoint(pItem) && pLine->round && !pPass->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
     if (isPoint(pItem)) {
       glPointSize(VxlDrawnWidth(pLine->width));
@@ -356,8 +359,10 @@ void pointlineDelete(VxlItem *pItem) {
 void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   const VxlGeomClass *pClass = pointlineGeom(pItem);
+  const VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
   if (!(vxlReferencePaths & REFERENCE_DRAW) && isBufferedLine(pItem) &&
-      (!pCanvas->isPicking || (pCanvas->aCullCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
+      (!pPass->isPicking || (pPass->aCullCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
     VxlGeomDraw(pCanvas, pItem, pClass);
     return;
   }

@@ -8,6 +8,7 @@
  *   the kind the record was made as (a line or a polygon).
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -442,7 +443,7 @@ const VxlItemType *Vxl2dPolygon() {
  * they do in a selection render and in an off-screen snapshot). */
 int VxlOverlayUsesXlib(const VxlWidget *pCanvas) {
   return pCanvas->options.saveunder != SAVEUNDER_NONE && pCanvas->pixmap != None &&
-         !pCanvas->isPicking && pCanvas->offscreenWidth == 0;
+         !VxlPassPicking(pCanvas->pPass) && !VxlPassOffscreen(pCanvas->pPass);
 }
 
 /* The X colour of an overlay item's colour (alpha plays no part), for drawing with Xlib;

@@ -16,6 +16,7 @@
  *   The item types' xPick operations compute their own hits with the helpers below.
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxlpick.h"
 #include "vxlres.h"

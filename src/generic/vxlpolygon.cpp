@@ -8,6 +8,7 @@
  *   the scene's other translucent geometry.
  */
 #include "vxlbase.h"
+#include "vxldraw.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
@@ -558,11 +559,13 @@ const VxlGeomClass polygonGeom = {
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  const unsigned char *aCode = pCanvas->aCullCode;
+  const VxlDrawPass *pPass = pCanvas->pPass;
+  assert(pPass != nullptr);
+  const unsigned char *aCode = pPass->aCullCode;
   /* A culled selection render draws only the faces that reach the pick volume, one by
    * one; other renders draw from the buffers. */
   if (!(vxlReferencePaths & REFERENCE_DRAW) && isBuffered(pItem) &&
-      (!pCanvas->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, &polygonGeom)))) {
+      (!pPass->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, &polygonGeom)))) {
     VxlGeomDraw(pCanvas, pItem, &polygonGeom);
     return;
   }

@@ -391,6 +391,25 @@ int forEachHit(const VxlExpr *e, Visit xVisit) {
 }
 
 /*
+ * selectionRender --
+ *   Draws the scene once as a selection render narrowed to the node's rectangle, in a pass
+ *   of its own. The pass is opened before the projection for culling is made, so that the
+ *   projection is the narrowed one, and is closed again on return.
+ */
+void selectionRender(VxlWidget *pCanvas, const VxlExpr *e) {
+  VxlDrawPass pass = {};
+  pass.isPicking = 1;
+  pass.pickX1 = e->x1;
+  pass.pickY1 = e->y1;
+  pass.pickX2 = e->x2;
+  pass.pickY2 = e->y2;
+  VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
+  pass.pPickProjection = VxlTransformProjection(pCanvas);
+  VxlDrawNow(pCanvas);
+  VxlTransformDelete(pass.pPickProjection);
+}
+
+/*
  * viewportEval --
  *   Draws the widget once in OpenGL selection mode, narrowed to the node's rectangle, and
  *   keeps the hits in the node (the buffer doubles until they fit; the widget remembers the
@@ -412,16 +431,7 @@ int viewportEval(VxlWidget *pCanvas, VxlExpr *e, const VxlItem *pItem) {
     glRenderMode(GL_SELECT);
     glInitNames();
     glPushName(0);
-    pCanvas->isPicking = 1;
-    pCanvas->pickX1 = e->x1;
-    pCanvas->pickY1 = e->y1;
-    pCanvas->pickX2 = e->x2;
-    pCanvas->pickY2 = e->y2;
-    pCanvas->pPickProjection = VxlTransformProjection(pCanvas);
-    VxlDrawNow(pCanvas);
-    VxlTransformDelete(pCanvas->pPickProjection);
-    pCanvas->pPickProjection = nullptr;
-    pCanvas->isPicking = 0;
+    selectionRender(pCanvas, e);
     glPopName();
     int nHit = glRenderMode(GL_RENDER);
     glSelectBuffer(0, nullptr);

@@ -83,13 +83,15 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
   /* In the pixmap modes only off-screen pictures draw texts with OpenGL: an atlas that
    * this picture made goes with it, so that the snapshot leaves no texture behind. */
   int hadAtlas = pCanvas->pAtlas != nullptr;
-  pCanvas->offscreenWidth = width;
-  pCanvas->offscreenHeight = height;
-  pCanvas->pOffscreen = pOffscreen;
-  VxlDrawScene(pCanvas, aRgba);
-  pCanvas->offscreenWidth = 0;
-  pCanvas->offscreenHeight = 0;
-  pCanvas->pOffscreen = nullptr;
+  {
+    /* The pass's picture size is what VxlPictureSize, and so the projection, follow. */
+    VxlDrawPass pass = {};
+    pass.offscreenWidth = width;
+    pass.offscreenHeight = height;
+    pass.pOffscreen = pOffscreen;
+    VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
+    VxlDrawScene(pCanvas, aRgba);
+  }
   pCanvas->options.width = wOption;
   pCanvas->options.height = hOption;
   VxlpOffscreenDelete(pOffscreen);

@@ -46,9 +46,10 @@ void checkTag(VxlWidget *pCanvas, VxlTag *p) {
  */
 VxlTag *newLink(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlTag *p;
-  if (pCanvas->pSlotItem == pItem && pCanvas->nTagSlot > 0) {
-    p = pCanvas->pTagSlot++;
-    pCanvas->nTagSlot--;
+  VxlCreation *pCreation = pCanvas->pCreation;
+  if (pCreation != nullptr && pCreation->pSlotItem == pItem && pCreation->nTagSlot > 0) {
+    p = pCreation->pTagSlot++;
+    pCreation->nTagSlot--;
     memset(p, 0, sizeof(VxlTag));
     p->isInItemBlock = 1;
     VxlCountInnerBlocks(1);

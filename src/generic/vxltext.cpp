@@ -376,7 +376,8 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   if (w <= 0 || h <= 0) return;
   float x, y;
   VxlTextBoxCorner(anchor, xAnchor, yAnchor, w, h, &x, &y);
-  if (!pCanvas->isPicking && pPicture->aBitmap[0] == nullptr) return;
+  int isPicking = VxlPassPicking(pCanvas->pPass);
+  if (!isPicking && pPicture->aBitmap[0] == nullptr) return;
   int isAlpha = pCanvas->options.enablealpha;
   if (!isAlpha) {
     glEnable(GL_BLEND);
@@ -386,7 +387,7 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   glDisable(GL_LIGHTING);
   const VxlColor &color = *look.pColor;
   float a = isAlpha ? color.alpha : 1.0f;
-  if (pCanvas->isPicking) {
+  if (isPicking) {
     glRecti(VxlPixel(x, 32767), VxlPixel(y - h, 32767), VxlPixel(x + w, 32767), VxlPixel(y, 32767));
   } else {
     float xOrigin, yOrigin;
@@ -616,7 +617,7 @@ void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                  VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
   if (VxlOverlayUsesXlib(pCanvas)) {
     textDrawTk(pCanvas, look, anchor, x, y);
-  } else if ((vxlReferencePaths & REFERENCE_DRAW) || pCanvas->isPicking) {
+  } else if ((vxlReferencePaths & REFERENCE_DRAW) || VxlPassPicking(pCanvas->pPass)) {
     textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, x, y);
   } else {
     textDrawQuad(pCanvas, pItem, look, pPicture, anchor, x, y);
@@ -631,7 +632,8 @@ void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
  *   draw and what comes after them lies above them.
  */
 void VxlTextRunEnd(VxlWidget *pCanvas) {
-  int i = pCanvas->iCallback;
+  assert(pCanvas->pPass != nullptr);
+  int i = pCanvas->pPass->iCallback;
   if (i < pCanvas->nCallback) {
     const VxlItemType *pType = pCanvas->aCallback[i].pItem->pType;
     if (pType == VxlText() || pType == VxlLabel()) return;

@@ -14,6 +14,7 @@
  */
 #include "vxlbase.h"
 #include "vxlcamera.h"
+#include "vxldraw.h"
 #include "vxlitem.h"
 #include "vxlres.h"
 #include "vxltransform.h"
@@ -161,13 +162,15 @@ namespace {
 
 /*
  * transformSelect --
- *   While a viewport search draws, stretches the pick rectangle over the whole device
- *   square, so that selection mode reports exactly what is drawn inside it.
+ *   While a viewport search's selection render has its pass open, stretches the pick
+ *   rectangle over the whole device square, so that selection mode reports exactly what is
+ *   drawn inside it.
  */
 void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
-  if (!pCanvas->isPicking) return;
-  float x1 = pCanvas->pickX1, y1 = pCanvas->pickY1;
-  float x2 = pCanvas->pickX2, y2 = pCanvas->pickY2;
+  const VxlDrawPass *pPass = pCanvas->pPass;
+  if (!VxlPassPicking(pPass)) return;
+  float x1 = pPass->pickX1, y1 = pPass->pickY1;
+  float x2 = pPass->pickX2, y2 = pPass->pickY2;
   VxlTransform tr, s, scratch;
   transformMove(&tr, -static_cast<double>((x1 + x2) * 0.5f), -static_cast<double>((y1 + y2) * 0.5f),
                 0.0);

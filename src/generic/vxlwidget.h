@@ -63,8 +63,6 @@ struct VxlWidget {
   int pixmapwidth;
   int pixmapheight;
   int eState;
-  int isPicking;
-  float pickX1, pickY1, pickX2, pickY2;
   int nHitAlloc;
   VxlItem *pDrawList;
   int drawListValid;
@@ -82,37 +80,21 @@ struct VxlWidget {
   int nFullRedraw;      /* full redraws drawn so far (outside picking); read by the tests */
   int nScenePass;       /* scene passes drawn so far outside picking, off-screen ones too:
                          * what a geometry run's frame stamp counts */
-  int iCallback;        /* while deferred requests run: the next one to run (a request may
-                         * draw the ones after it as well and move this on) */
   struct VxlLabelAtlas *pAtlas; /* the texts' texture, once a text was drawn with it */
   int iAtlasGen;                /* the last generation of atlas places given out, by any atlas
                                  * the widget had */
   int nDrawList;                /* times the draw list was made */
   int nItemChange;              /* item changes that made some cache of an item stale */
   int nRunBuilt;                /* geometry buffers built so far; read by the tests */
-  VxlItem *pDrawNext;           /* while the scene pass runs: the next item it draws (an item may
-                                 * draw the ones after it as well and move this on) */
-
-  VxlTransform *pPickProjection; /* while picking: the projection narrowed to the pick
-                                  * rectangle, for skipping items wholly outside it */
-  unsigned int glDiscTexture;    /* the round points' texture in the context, 0 until used */
-  VxlItem *pTemplate;            /* while coords makes an item's replacement: the item replaced */
-  VxlBind *pBind;                /* item bindings and the current item (vxlbind.cpp) */
-  VxlCullSphere *aSphere;        /* the draw list's 3-D items with their spheres, in order */
+  unsigned int glDiscTexture;   /* the round points' texture in the context, 0 until used */
+  VxlBind *pBind;               /* item bindings and the current item (vxlbind.cpp) */
+  VxlCullSphere *aSphere;       /* the draw list's 3-D items with their spheres, in order */
   int nSphere;
   int nSphereAlloc;
-  int isSphereValid;  /* 0 once the draw list was rebuilt or a vertex moved */
-  int nTagReserve;    /* links the next item record is to hold room for (VxlItemAlloc) */
-  VxlItem *pSlotItem; /* the item being created, whose block holds nTagSlot free links */
-  VxlTag *pTagSlot;   /* at pTagSlot */
-  int nTagSlot;
-  const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
-                                   * drawing item's vertices; null: draw every primitive */
-  int offscreenWidth;             /* while a snapshot draws off-screen: the size of its */
-  int offscreenHeight;            /* picture, 0 otherwise, */
-  VxlOffscreen *pOffscreen;       /* and the picture, null otherwise */
-  float *aSceneDepth; /* during an overlay pass: the depth buffer as occluding labels read it
-                       * (rows from the bottom up), null until one does */
+  int isSphereValid;      /* 0 once the draw list was rebuilt or a vertex moved */
+  VxlCreation *pCreation; /* while VxlItemCreate runs: the record of that creation, else null */
+  VxlDrawPass *pPass;     /* while a scene pass is open: the record of that pass (vxldraw.h),
+                           * else null */
 };
 
 /*
@@ -126,20 +108,6 @@ inline void VxlWindowSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
   int isMapped = Tk_IsMapped(tkwin);
   *pWidth = isMapped ? Tk_Width(tkwin) : Tk_ReqWidth(tkwin);
   *pHeight = isMapped ? Tk_Height(tkwin) : Tk_ReqHeight(tkwin);
-}
-
-/*
- * VxlPictureSize --
- *   The size of the picture being drawn or asked about, which the projection and every
- *   query follow: an off-screen snapshot's while one draws, VxlWindowSize otherwise.
- */
-inline void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight) {
-  if (pCanvas->offscreenWidth > 0) {
-    *pWidth = pCanvas->offscreenWidth;
-    *pHeight = pCanvas->offscreenHeight;
-  } else {
-    VxlWindowSize(pCanvas, pWidth, pHeight);
-  }
 }
 
 /* vxlmain.cpp */

@@ -123,11 +123,14 @@ TEST_F(DrawTest, SelectionModeDrawsWithoutClearingResizingOrPresenting) {
   ASSERT_TRUE(VxlpMakeCurrent(pCanvas->context));
   pCanvas->options.width = 17;
   int nBefore = pCanvas->nFullRedraw;
-  pCanvas->isPicking = 1;
-  pCanvas->pickX1 = pCanvas->pickY1 = -0.1f;
-  pCanvas->pickX2 = pCanvas->pickY2 = 0.1f;
-  VxlDrawNow(pCanvas);
-  pCanvas->isPicking = 0;
+  VxlDrawPass pass = {};
+  pass.isPicking = 1;
+  pass.pickX1 = pass.pickY1 = -0.1f;
+  pass.pickX2 = pass.pickY2 = 0.1f;
+  {
+    VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
+    VxlDrawNow(pCanvas);
+  }
   EXPECT_EQ(pCanvas->options.width, 17);
   EXPECT_EQ(pCanvas->nFullRedraw, nBefore);
 }

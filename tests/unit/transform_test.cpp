@@ -179,13 +179,16 @@ TEST_F(CameraTest, PickRectangleIsStretchedOverTheDeviceSquare) {
   VxlVertex plain = applied(*p, {250, 187.5f, 0});
   EXPECT_VERTEX_NEAR(plain, 0.25, 0.25, 0, 1e-6);
   VxlTransformDelete(p);
-  pCanvas->isPicking = 1;
-  pCanvas->pickX1 = pCanvas->pickY1 = -0.5f;
-  pCanvas->pickX2 = pCanvas->pickY2 = 0.5f;
-  p = VxlTransformOverview(pCanvas);
+  VxlDrawPass pass = {};
+  pass.isPicking = 1;
+  pass.pickX1 = pass.pickY1 = -0.5f;
+  pass.pickX2 = pass.pickY2 = 0.5f;
+  {
+    VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
+    p = VxlTransformOverview(pCanvas);
+  }
   EXPECT_VERTEX_NEAR(applied(*p, {250, 187.5f, 0}), 0.5, 0.5, 0, 1e-6);
   VxlTransformDelete(p);
-  pCanvas->isPicking = 0;
 }
 
 TEST_F(CameraTest, CameraMovesTurnTheUpDirectionWithTheCamera) {

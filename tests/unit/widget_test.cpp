@@ -124,6 +124,38 @@ TEST_F(WidgetTest, RedrawOfAnUnmappedWidgetIsServedWithoutDrawing) {
   EXPECT_EQ(pCanvas->eState, STATE_NONE);
 }
 
+/* The widget points at the record of a creation or a draw pass only while that call runs:
+ * after each command, on its error paths too, both pointers are null again. */
+TEST_F(WidgetTest, CallRecordsAreClosedAfterEveryCall) {
+  ASSERT_EQ(vxlEval("voxlane .w -width 120 -height 90; pack .w; image create photo shot;"
+                    "update"),
+            TCL_OK);
+  VxlWidget *pCanvas = widgetOf(".w");
+  ASSERT_NE(pCanvas, nullptr);
+  struct {
+    const char *zScript;
+    int rc;
+  } aCase[] = {
+      {".w create polygon {0 0 0 1 0 0 0 1 0} -tags {a b c}", TCL_OK},
+      {".w create polygon {0 0 0 1 0 0 0 1 0} -tags {a b} -nosuch 1", TCL_ERROR},
+      {".w create polygon {0 0} -tags a", TCL_ERROR},
+      {".w coords a {0 0 0 1 0 0 0 1 0 1 1 0}", TCL_OK},
+      {".w create light {0 0 5}", TCL_OK},
+      {".w coords [.w find type(light)] {0 0 6 0 0 0}", TCL_OK},
+      {".w create label {0 0 0} -text x -occlude 1; update", TCL_OK},
+      {".w find viewport(0,0,120,90)", TCL_OK},
+      {".w delete viewport(60,45)", TCL_OK},
+      {"::voxlane::snapshot .w shot -width 30 -height 20", TCL_OK},
+      {"pack forget .w; update; ::voxlane::snapshot .w shot", TCL_OK},
+  };
+  for (const auto &c : aCase) {
+    EXPECT_EQ(vxlEval(c.zScript), c.rc) << c.zScript;
+    EXPECT_EQ(pCanvas->pCreation, nullptr) << c.zScript;
+    EXPECT_EQ(pCanvas->pPass, nullptr) << c.zScript;
+  }
+  vxlEval("image delete shot");
+}
+
 /* Custom types standing in for the item option types, to see the rewrite find their rows. */
 const Tk_ObjCustomOption fakeTags = {"tags", nullptr, nullptr, nullptr, nullptr, nullptr};
 const Tk_ObjCustomOption fakeTexImage = {"teximage", nullptr, nullptr, nullptr, nullptr, nullptr};
