@@ -96,7 +96,6 @@ struct VxlBind;
 struct VxlItemType;
 struct VxlDrawCallback;
 struct VxlCullSphere;
-struct VxlBind;
 struct VxlLabelAtlas;
 struct VxlOverlay;
 struct VxlCreation;

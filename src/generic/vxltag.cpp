@@ -18,8 +18,7 @@ namespace {
 
 /*
  * checkTag --
- *   The web's invariants around one link; a violation is an internal fault. pEntry is the
- *   tag's table entry when the caller has looked it up already, else null.
+ *   The web's invariants around one link; a violation is an internal fault.
  */
 void checkTag(VxlWidget *pCanvas, VxlTag *p) {
   assert(p->pNextItem == nullptr || p->pNextItem->pTag == p->pTag);
