@@ -37,7 +37,7 @@ void checkSplit(int objc, Tcl_Obj *const *objv, const VxlItemType &type) {
       if (Tcl_GetCharLength(Tcl_GetObjResult(interp)) == 0) vxlFuzzFail("check without message");
       continue;
     }
-    int nElem;
+    Tcl_Size nElem;
     if (Tcl_ListObjLength(nullptr, apList[i], &nElem) != TCL_OK || nElem != 3 * nVertex ||
         nVertex < type.nMinVertex || (type.nMaxVertex >= 0 && nVertex > type.nMaxVertex)) {
       vxlFuzzFail("list \"%s\" passed as %d vertices", Tcl_GetString(apList[i]), nVertex);
@@ -61,7 +61,7 @@ void runInput(const uint8_t *aData, size_t nData) {
   const VxlItemType *pType;
   const char *zName = VxlItemTypeName(input.iMode, &pType);
   const VxlItemType &type = *pType;
-  int objc;
+  Tcl_Size objc;
   Tcl_Obj **objv;
   Tcl_Obj *pWords = Tcl_ListObjGetElements(nullptr, input.pText, &objc, &objv) == TCL_OK
                         ? Tcl_NewListObj(objc, objv)

@@ -69,7 +69,7 @@ Tcl_Obj *word(const char *z) {
 /* The ids in interp's result (a list), sorted. */
 std::vector<int> resultIds() {
   std::vector<int> aId;
-  int n;
+  Tcl_Size n;
   Tcl_Obj **ap;
   if (Tcl_ListObjGetElements(nullptr, Tcl_GetObjResult(interp), &n, &ap) != TCL_OK) {
     vxlFuzzFail("not a list of ids: %s", Tcl_GetStringResult(interp));

@@ -149,7 +149,7 @@ class CullTest : public ::testing::Test {
               TCL_OK);
     Tcl_Obj *pWords = Tcl_NewStringObj(words.c_str(), -1);
     Tcl_IncrRefCount(pWords);
-    int nWord = 0;
+    Tcl_Size nWord = 0;
     Tcl_Obj **apWord = nullptr;
     Tcl_ListObjGetElements(nullptr, pWords, &nWord, &apWord);
     int nHit = 0;

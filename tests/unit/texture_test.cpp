@@ -77,7 +77,7 @@ class TextureTest : public ::testing::Test {
   int configure(std::string script) {
     Tcl_Obj *pList = Tcl_NewStringObj(script.c_str(), -1);
     Tcl_IncrRefCount(pList);
-    int n;
+    Tcl_Size n;
     Tcl_Obj **ap;
     Tcl_ListObjGetElements(nullptr, pList, &n, &ap);
     int rc = VxlItemConfigure(pCanvas, &pItem->common, n, ap);
