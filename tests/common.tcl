@@ -23,6 +23,28 @@ proc vxlCheckBalanced {prefix} {
     } -result $::vxlAllocStart
 }
 
+# Tk's own messages, whose wording Tk 9 changed: the message of a bad screen distance, as
+# Tk's screen distances give it, and the message of a bad value of an option that may also
+# be empty, given in Tk 8.6's words and returned in the running Tk's (Tk 9 names the empty
+# value among what it expected).
+proc vxlTkDistanceMessage {value} {
+    catch {winfo pixels . $value} message
+    return $message
+}
+proc vxlTkNullOkMessage {message} {
+    if {![package vsatisfies [package provide Tk] 9-]} { return $message }
+    if {[regexp {^bad screen distance (".*")$} $message -> value]} {
+        return "expected screen distance or \"\" but got $value"
+    }
+    if {[regexp {^expected (.*) but got (".*")$} $message -> what value]} {
+        return "expected $what or \"\" but got $value"
+    }
+    if {[regexp {^(bad \S+ ".*": must be .*), or (\S+)$} $message -> head last]} {
+        return "$head, $last, or \"\""
+    }
+    return $message
+}
+
 # Reads the widget's picture with ::voxlane::snapshot into a photo of its own and returns
 # the colour at (x, y) as a list of red, green and blue.
 proc vxlPixel {w x y} {

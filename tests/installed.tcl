@@ -11,8 +11,9 @@ if {$version ne "1.0" || ![string match "$env(TCLLIBPATH)/*" $loaded]} {
 voxlane .w
 voxlane::navigate .w
 destroy .w
-# The manual page installed beside it names the same version.
-set page [file join [file dirname [file dirname $env(TCLLIBPATH)]] share man mann voxlane.n]
+# The manual page installed under the same prefix (the first argument) names the same
+# version.
+set page [file join [lindex $argv 0] share man mann voxlane.n]
 set f [open $page]
 set pageVersion [lindex [regexp -inline -line {^\.TH \S+ \S+ (\S+)} [read $f]] 1]
 close $f
