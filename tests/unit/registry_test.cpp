@@ -23,22 +23,10 @@ struct BallItem {
   int nConfigured, nMoved;
 };
 
-Tk_OptionSpec ball_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
+constexpr Tk_OptionSpec aBallRow[] = {
     {TK_OPTION_DOUBLE, "-radius", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(BallItem, radius)), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+     static_cast<Tcl_Size>(offsetof(BallItem, radius)), 0, nullptr, 0},
 };
-
-VxlTableCache ballTableCache = {"voxlane test ball_options", ball_option_array, nullptr, nullptr};
-
-Tk_OptionTable ballTable(Tcl_Interp *interp) {
-  return VxlItemOptionTable(interp, &ballTableCache);
-}
 
 void placeCorners(BallItem *p) {
   float r = static_cast<float>(p->radius);
@@ -86,7 +74,7 @@ const VxlItemType ballType = {
     .nMaxVertex = 1,
     .xCreate = ballCreate,
     .xDraw = ballDraw,
-    .xTable = ballTable,
+    .aOption = vxlItemOptions<aBallRow>.aSpec,
     .xBound = ballBound,
     .xConfigured = ballConfigured,
     .xMoved = ballMoved,
