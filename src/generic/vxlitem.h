@@ -112,7 +112,9 @@ struct VxlItemType {
 /* ---------------------------------------------------------------------------------------
  * Item option rows. Every item type's table begins with the common rows -tags, -hidden
  * and -state, followed by the type's own rows; vxlItemOptions<aOwn> is that array for an
- * array aOwn of the type's own rows (no end row), made at compile time.
+ * array aOwn of the type's own rows (no end row), made at compile time. A type may give
+ * its own rows as several arrays (vxlItemOptions<aShared, aMore>), so that types sharing
+ * rows write them once.
  */
 
 /* The tags option type (on the whole item record) and -hidden, the boolean view of
@@ -128,23 +130,30 @@ struct VxlItemRows {
   Tk_OptionSpec aSpec[VXL_COMMON_ROWS + N + 1];
 };
 
-template <int N>
-constexpr VxlItemRows<N> VxlJoinItemRows(const Tk_OptionSpec (&aOwn)[N]) {
+template <int M>
+constexpr void VxlCopyRows(Tk_OptionSpec *aDst, int *piRow, const Tk_OptionSpec (&aSrc)[M]) {
+  for (int i = 0; i < M; i++) aDst[(*piRow)++] = aSrc[i];
+}
+
+/* The common rows, then the rows of each array in turn, then the end row. */
+template <int... N>
+constexpr VxlItemRows<(0 + ... + N)> VxlJoinItemRows(const Tk_OptionSpec (&...aOwn)[N]) {
   constexpr Tcl_Size iState = static_cast<Tcl_Size>(offsetof(VxlItem, eState));
-  VxlItemRows<N> rows{};
+  VxlItemRows<(0 + ... + N)> rows{};
   rows.aSpec[0] = {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, "", -1, 0, 0, &tagsOption, 0};
   rows.aSpec[1] = {TK_OPTION_CUSTOM, "-hidden", nullptr,       nullptr, "false", -1,
                    iState,           0,         &hiddenOption, 0};
   rows.aSpec[2] = {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1, iState, 0,
                    VxlItemStates,          0};
-  for (int i = 0; i < N; i++) rows.aSpec[VXL_COMMON_ROWS + i] = aOwn[i];
-  rows.aSpec[VXL_COMMON_ROWS + N] = {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0,
-                                     nullptr,       0};
+  int iRow = VXL_COMMON_ROWS;
+  (VxlCopyRows(rows.aSpec, &iRow, aOwn), ...);
+  rows.aSpec[iRow] = {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0};
   return rows;
 }
 
-template <const auto &aOwn>
-inline constexpr auto vxlItemOptions = VxlJoinItemRows(aOwn);
+/* The rows of an item type whose own rows are those of the arrays aOwn, in turn. */
+template <const auto &...aOwn>
+inline constexpr auto vxlItemOptions = VxlJoinItemRows(aOwn...);
 
 /* The points that bound the item's geometry: its type's xBound's, else its vertices. */
 inline int VxlItemBound(VxlItem *pItem, const VxlVertex **paPoint) {

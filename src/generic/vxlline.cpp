@@ -54,10 +54,7 @@ constexpr Tk_OptionSpec aLineRow[] = {
 };
 
 /* Point items have the line options and -round. */
-constexpr Tk_OptionSpec aPointRow[] = {
-    VxlColorRow("-color", "#FFFFFF", LOFF(color)),
-    VxlCustomRow("-width", "1.0", LOFF(width), widthOption),
-    VxlCustomRow("-colors", "", LOFF(colors), colorsOption),
+constexpr Tk_OptionSpec aRoundRow[] = {
     {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1, LOFF(round), 0, nullptr, 0},
 };
 
@@ -536,7 +533,7 @@ const VxlItemType pointType = {
     .xMultiCreate = pointMultiCreate,
     .xDelete = pointlineDelete,
     .xDraw = pointlineDraw,
-    .aOption = vxlItemOptions<aPointRow>.aSpec,
+    .aOption = vxlItemOptions<aLineRow, aRoundRow>.aSpec,
     .xCoords = lineCoords,
     .xPick = pointPick,
     .xSetCoords = lineSetCoords,
