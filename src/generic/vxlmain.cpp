@@ -59,7 +59,7 @@ struct MultisampleKind {
   static Tcl_Obj *value(int nSample) {
     return Tcl_NewIntObj(nSample);
   }
-  static constexpr void (*xRelease)(int) = nullptr;
+  static constexpr int hasRelease = 0;
 };
 
 constexpr Tk_ObjCustomOption multisampleOption =

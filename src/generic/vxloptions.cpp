@@ -74,10 +74,10 @@ struct VertexKind {
     }
     return pList;
   }
-  static void drop(VxlVertex *pVertex) {
+  static constexpr int hasRelease = 1;
+  static void release(VxlVertex *pVertex) {
     if (pVertex != nullptr) VxlFree(pVertex);
   }
-  static constexpr void (*xRelease)(VxlVertex *) = drop;
 };
 
 /* ---------------------------------------------------------------------------------------
@@ -101,7 +101,7 @@ struct WidthKind {
   static Tcl_Obj *value(double width) {
     return Tcl_NewDoubleObj(width);
   }
-  static constexpr void (*xRelease)(double) = nullptr;
+  static constexpr int hasRelease = 0;
 };
 
 /* ---------------------------------------------------------------------------------------
@@ -125,7 +125,7 @@ struct HiddenKind {
   static Tcl_Obj *value(int eState) {
     return Tcl_NewBooleanObj(eState == ITEMSTATE_HIDDEN);
   }
-  static constexpr void (*xRelease)(int) = nullptr;
+  static constexpr int hasRelease = 0;
 };
 
 /* ---------------------------------------------------------------------------------------

@@ -43,8 +43,8 @@ struct VxlTexCoords {
  *       reads pValue into *pForm, which holds the current form on entry; the current form
  *       must stay valid. On failure leaves the message in interp and has taken nothing.
  *     static Tcl_Obj *value(Form form);      what cget and configure report
- *     static constexpr void (*xRelease)(Form) = ...;  gives back what a form holds; null
- *       when forms hold nothing
+ *     static constexpr int hasRelease = ...;  whether forms hold anything, and then
+ *     static void release(Form form);        gives back what a form holds
  */
 template <class Kind>
 struct VxlFormOption {
@@ -58,8 +58,8 @@ struct VxlFormOption {
     if (Kind::parse(interp, tkwin, *ppValue, &form) != TCL_OK) return TCL_ERROR;
     if (pSave != nullptr) {
       *reinterpret_cast<Form *>(pSave) = *pField;
-    } else if constexpr (Kind::xRelease != nullptr) {
-      Kind::xRelease(*pField);
+    } else if constexpr (Kind::hasRelease) {
+      Kind::release(*pField);
     }
     *pField = form;
     return TCL_OK;
@@ -72,13 +72,13 @@ struct VxlFormOption {
     *reinterpret_cast<Form *>(pField) = *reinterpret_cast<Form *>(pSave);
     *reinterpret_cast<Form *>(pSave) = Form();
   }
-  static void release(ClientData, Tk_Window, char *pField) {
+  static void freeProc(ClientData, Tk_Window, char *pField) {
     Form *pForm = reinterpret_cast<Form *>(pField);
-    if constexpr (Kind::xRelease != nullptr) Kind::xRelease(*pForm);
+    if constexpr (Kind::hasRelease) Kind::release(*pForm);
     *pForm = Form();
   }
   static constexpr Tk_ObjCustomOption type(const char *zName) {
-    return {zName, set, get, restore, Kind::xRelease != nullptr ? release : nullptr, nullptr};
+    return {zName, set, get, restore, Kind::hasRelease ? freeProc : nullptr, nullptr};
   }
 };
 
@@ -92,11 +92,14 @@ void VxlValueBlockKeep(Tcl_Obj **ppBlockValue, Tcl_Obj *pValue);
  *   A Kind for VxlFormOption whose form is a block from VxlAlloc that begins with the value
  *   object it was read from (Tcl_Obj *pValue), or null for a value that means none; cget
  *   gives back that value object. xRead reads pValue into a new block (pValue set by the
- *   plumbing) or leaves *ppBlock null; on failure it has taken nothing. xDrop, when
- *   given, gives back what a block holds besides its memory and its value object.
+ *   plumbing) or leaves *ppBlock null; on failure it has taken nothing. xDrop gives back
+ *   what a block holds besides its memory and its value object.
  */
+template <class Block>
+void VxlDropNothing(Block *) {}
+
 template <class Block, int (*xRead)(Tcl_Interp *, Tk_Window, Tcl_Obj *, Block **),
-          void (*xDrop)(Block *) = nullptr>
+          void (*xDrop)(Block *) = VxlDropNothing<Block>>
 struct VxlValueBlock {
   using Form = Block *;
   static int parse(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pValue, Form *pForm) {
@@ -109,12 +112,12 @@ struct VxlValueBlock {
   static Tcl_Obj *value(Block *pBlock) {
     return pBlock != nullptr ? pBlock->pValue : Tcl_NewObj();
   }
-  static void drop(Block *pBlock) {
+  static constexpr int hasRelease = 1;
+  static void release(Block *pBlock) {
     if (pBlock == nullptr) return;
-    if constexpr (xDrop != nullptr) xDrop(pBlock);
+    xDrop(pBlock);
     VxlValueBlockFree(pBlock, pBlock->pValue);
   }
-  static constexpr void (*xRelease)(Block *) = drop;
 };
 
 /*
