@@ -18,79 +18,38 @@
 namespace {
 
 /*
- * colorsSet --
- *   Reads the list of colours into a block holding the value object, the count, whether
- *   any colour's alpha is below 1, and the four floats of each colour; the empty list
- *   means none (the item's -color then counts). A colour that does not parse fails the
- *   whole option with its own message, leaving the field as it was.
+ * readColors --
+ *   Reads the list of colours into a block holding the count, whether any colour's alpha
+ *   is below 1, and the four floats of each colour; the empty list means none (the item's
+ *   -color then counts). A colour that does not parse fails the whole option with its own
+ *   message.
  */
-int colorsSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue, char *pRecord,
-              int iOffset, char *pSave, int) {
-  VxlColors **ppField = reinterpret_cast<VxlColors **>(pRecord + iOffset);
-  Tcl_Obj *pValue = *ppValue;
-  int nElem;
+int readColors(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pValue, VxlColors **ppColors) {
+  Tcl_Size nElem;
   Tcl_Obj **apElem;
   if (Tcl_ListObjGetElements(interp, pValue, &nElem, &apElem) != TCL_OK) return TCL_ERROR;
-  VxlColors *pNew = nullptr;
-  if (nElem > 0) {
-    /* The block's reference to the value object, taken first so that the elements stay
-     * alive while they are read; dropped again when a colour fails. */
-    VxlIncrRefCount(pValue);
-    VxlAllocGuard block(VxlAlloc(static_cast<int>(sizeof(VxlColors)) + 16 * nElem));
-    pNew = static_cast<VxlColors *>(block.z);
-    pNew->nColor = nElem;
-    pNew->isTranslucent = 0;
-    pNew->aRgba = reinterpret_cast<float *>(pNew + 1);
-    VxlColorReader reader;
-    VxlColorReaderInit(&reader, tkwin);
-    for (int i = 0; i < nElem; i++) {
-      VxlColor color;
-      if (VxlReadColor(&reader, interp, apElem[i], &color) != TCL_OK) {
-        VxlDecrRefCount(pValue);
-        return TCL_ERROR;
-      }
-      memcpy(&pNew->aRgba[4 * i], &color.red, 4 * sizeof(float));
-      if (color.alpha < 1.0f) pNew->isTranslucent = 1;
-    }
-    pNew->pValue = pValue;
-    block.release();
+  if (nElem == 0) return TCL_OK;
+  VxlAllocGuard block(VxlAlloc(static_cast<int>(sizeof(VxlColors) + 16 * nElem)));
+  VxlColors *pNew = static_cast<VxlColors *>(block.z);
+  pNew->nColor = static_cast<int>(nElem);
+  pNew->isTranslucent = 0;
+  pNew->aRgba = reinterpret_cast<float *>(pNew + 1);
+  VxlColorReader reader;
+  VxlColorReaderInit(&reader, tkwin);
+  for (Tcl_Size i = 0; i < nElem; i++) {
+    VxlColor color;
+    if (VxlReadColor(&reader, interp, apElem[i], &color) != TCL_OK) return TCL_ERROR;
+    memcpy(&pNew->aRgba[4 * i], &color.red, 4 * sizeof(float));
+    if (color.alpha < 1.0f) pNew->isTranslucent = 1;
   }
-  if (pSave != nullptr) {
-    *reinterpret_cast<VxlColors **>(pSave) = *ppField;
-  } else if (*ppField != nullptr) {
-    VxlDecrRefCount((*ppField)->pValue);
-    VxlFree(*ppField);
-  }
-  *ppField = pNew;
+  *ppColors = static_cast<VxlColors *>(block.release());
   return TCL_OK;
-}
-
-Tcl_Obj *colorsGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
-  VxlColors *pColors = *reinterpret_cast<VxlColors **>(pRecord + iOffset);
-  return pColors != nullptr ? pColors->pValue : Tcl_NewObj();
-}
-
-void colorsRestore(ClientData, Tk_Window, char *pField, char *pSave) {
-  VxlColors **ppField = reinterpret_cast<VxlColors **>(pField);
-  VxlColors **ppSave = reinterpret_cast<VxlColors **>(pSave);
-  assert(*ppField == nullptr);
-  *ppField = *ppSave;
-  *ppSave = nullptr;
-}
-
-void colorsFree(ClientData, Tk_Window, char *pField) {
-  VxlColors **ppField = reinterpret_cast<VxlColors **>(pField);
-  if (*ppField == nullptr) return;
-  VxlDecrRefCount((*ppField)->pValue);
-  VxlFree(*ppField);
-  *ppField = nullptr;
 }
 
 } /* namespace */
 
-const Tk_ObjCustomOption colorsOption = {
-    "colors", colorsSet, colorsGet, colorsRestore, colorsFree, nullptr,
-};
+const Tk_ObjCustomOption colorsOption =
+    VxlFormOption<VxlValueBlock<VxlColors, readColors>>::type("colors");
 
 /*
  * VxlColorMaterialBegin / VxlColorMaterialEnd --

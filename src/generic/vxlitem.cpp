@@ -426,8 +426,8 @@ int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *cons
   assert(!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID));
   pItem->pSavedOptions = static_cast<Tk_SavedOptions *>(VxlAlloc(sizeof(Tk_SavedOptions)));
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
-                         pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin,
-                         pItem->pSavedOptions, nullptr);
+                         VxlItemOptionTable(pCanvas->interp, pItem->pType), objc, objv,
+                         pCanvas->tkwin, pItem->pSavedOptions, nullptr);
   pItem->flags |= ITEMFLAG_SAVEDOPTIONS_VALID;
   return rc;
 }
@@ -441,8 +441,8 @@ int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *cons
 int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *const objv[]) {
   assert(!(pItem->flags & ITEMFLAG_SAVEDOPTIONS_VALID));
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
-                         pItem->pType->xTable(pCanvas->interp), objc, objv, pCanvas->tkwin, nullptr,
-                         nullptr);
+                         VxlItemOptionTable(pCanvas->interp, pItem->pType), objc, objv,
+                         pCanvas->tkwin, nullptr, nullptr);
   VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
   if (rc == TCL_OK) itemConfigured(pItem);
   return rc;
@@ -481,8 +481,9 @@ void VxlItemConfigureRollback(VxlItem *pItem) {
 
 /* The interpreter result becomes Tk's description of one option (or all, pName null). */
 int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
-  Tcl_Obj *pInfo = Tk_GetOptionInfo(pCanvas->interp, reinterpret_cast<char *>(pItem),
-                                    pItem->pType->xTable(pCanvas->interp), pName, pCanvas->tkwin);
+  Tcl_Obj *pInfo =
+      Tk_GetOptionInfo(pCanvas->interp, reinterpret_cast<char *>(pItem),
+                       VxlItemOptionTable(pCanvas->interp, pItem->pType), pName, pCanvas->tkwin);
   if (pInfo == nullptr) return TCL_ERROR;
   Tcl_SetObjResult(pCanvas->interp, pInfo);
   return TCL_OK;
@@ -490,8 +491,9 @@ int VxlItemConfigureInfo(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
 
 /* The interpreter result becomes the option's current value. */
 int VxlItemCget(VxlWidget *pCanvas, VxlItem *pItem, Tcl_Obj *pName) {
-  Tcl_Obj *pValue = Tk_GetOptionValue(pCanvas->interp, reinterpret_cast<char *>(pItem),
-                                      pItem->pType->xTable(pCanvas->interp), pName, pCanvas->tkwin);
+  Tcl_Obj *pValue =
+      Tk_GetOptionValue(pCanvas->interp, reinterpret_cast<char *>(pItem),
+                        VxlItemOptionTable(pCanvas->interp, pItem->pType), pName, pCanvas->tkwin);
   if (pValue == nullptr) return TCL_ERROR;
   Tcl_SetObjResult(pCanvas->interp, pValue);
   return TCL_OK;
@@ -619,7 +621,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   pItem->pBelow = nullptr;
   pItem->pAbove = nullptr;
 
-  Tk_OptionTable table = pType->xTable(interp);
+  Tk_OptionTable table = VxlItemOptionTable(interp, pType);
   int rc = Tk_InitOptions(interp, reinterpret_cast<char *>(pItem), table, pCanvas->tkwin);
   assert(rc == TCL_OK);
 
@@ -704,8 +706,7 @@ void VxlItemDelete(VxlItem *pItem) {
       assertOverlayList(pCanvas);
     }
   }
-  VxlFreeItemOptions(reinterpret_cast<char *>(pItem), pItem->pType->xTable(pCanvas->interp),
-                     pCanvas->tkwin);
+  VxlFreeItemOptions(pItem);
   if (pItem->pType->xDelete != nullptr) {
     pItem->pType->xDelete(pItem);
   } else {

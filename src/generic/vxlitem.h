@@ -82,8 +82,9 @@ struct VxlItemType {
   void (*xDelete)(VxlItem *pItem) = nullptr;
   /* Draws the item, or registers a deferred request; null for types that draw nothing. */
   void (*xDraw)(VxlWidget *pCanvas, VxlItem *pItem) = nullptr;
-  /* The type's option table in the interpreter. */
-  Tk_OptionTable (*xTable)(Tcl_Interp *interp) = nullptr;
+  /* The rows of the type's option table: the common rows and the type's own, from
+   * vxlItemOptions<its own rows>.aSpec; the table is made per interpreter from them. */
+  const Tk_OptionSpec *aOption = nullptr;
   /* Adds the item's vertex and face counts to aCount[0] and aCount[1]; may be null. */
   void (*xStatistics)(VxlItem *pItem, int *aCount) = nullptr;
   /* Makes the unshared pResult the list of the coordinates; null for a flat x y z list. */
@@ -107,6 +108,52 @@ struct VxlItemType {
   /* Called after the item's vertices moved in place (coords, transform); may be null. */
   void (*xMoved)(VxlItem *pItem) = nullptr;
 };
+
+/* ---------------------------------------------------------------------------------------
+ * Item option rows. Every item type's table begins with the common rows -tags, -hidden
+ * and -state, followed by the type's own rows; vxlItemOptions<aOwn> is that array for an
+ * array aOwn of the type's own rows (no end row), made at compile time. A type may give
+ * its own rows as several arrays (vxlItemOptions<aShared, aMore>), so that types sharing
+ * rows write them once.
+ */
+
+/* The tags option type (on the whole item record) and -hidden, the boolean view of
+ * -state (vxloptions.cpp). */
+extern const Tk_ObjCustomOption tagsOption;
+extern const Tk_ObjCustomOption hiddenOption;
+
+enum { VXL_COMMON_ROWS = 3 };
+
+/* The rows of an item type with N rows of its own, ended by an end row. */
+template <int N>
+struct VxlItemRows {
+  Tk_OptionSpec aSpec[VXL_COMMON_ROWS + N + 1];
+};
+
+template <int M>
+constexpr void VxlCopyRows(Tk_OptionSpec *aDst, int *piRow, const Tk_OptionSpec (&aSrc)[M]) {
+  for (int i = 0; i < M; i++) aDst[(*piRow)++] = aSrc[i];
+}
+
+/* The common rows, then the rows of each array in turn, then the end row. */
+template <int... N>
+constexpr VxlItemRows<(0 + ... + N)> VxlJoinItemRows(const Tk_OptionSpec (&...aOwn)[N]) {
+  constexpr Tcl_Size iState = static_cast<Tcl_Size>(offsetof(VxlItem, eState));
+  VxlItemRows<(0 + ... + N)> rows{};
+  rows.aSpec[0] = {TK_OPTION_CUSTOM, "-tags", nullptr, nullptr, "", -1, 0, 0, &tagsOption, 0};
+  rows.aSpec[1] = {TK_OPTION_CUSTOM, "-hidden", nullptr,       nullptr, "false", -1,
+                   iState,           0,         &hiddenOption, 0};
+  rows.aSpec[2] = {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1, iState, 0,
+                   VxlItemStates,          0};
+  int iRow = VXL_COMMON_ROWS;
+  (VxlCopyRows(rows.aSpec, &iRow, aOwn), ...);
+  rows.aSpec[iRow] = {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0};
+  return rows;
+}
+
+/* The rows of an item type whose own rows are those of the arrays aOwn, in turn. */
+template <const auto &...aOwn>
+inline constexpr auto vxlItemOptions = VxlJoinItemRows(aOwn...);
 
 /* The points that bound the item's geometry: its type's xBound's, else its vertices. */
 inline int VxlItemBound(VxlItem *pItem, const VxlVertex **paPoint) {

@@ -51,73 +51,51 @@ struct VxlLabelItem {
 };
 
 /*
- * offsetSet --
- *   Reads a list of two Tk screen distances into the field. On failure nothing changes and
- *   the message is left in interp.
+ * The -offset form: a list of two Tk screen distances read into the field behind its
+ * value word. On failure nothing changes and the message is left in interp.
  */
-int offsetSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue, char *pRecord,
-              int iOffset, char *, int) {
-  VxlOffset *pField = reinterpret_cast<VxlOffset *>(pRecord + iOffset);
-  int nElem;
-  Tcl_Obj **apElem;
-  if (Tcl_ListObjGetElements(interp, *ppValue, &nElem, &apElem) != TCL_OK) return TCL_ERROR;
-  if (nElem != 2) {
-    if (interp != nullptr) {
-      Tcl_SetObjResult(interp,
-                       Tcl_ObjPrintf("bad offset \"%s\": must be a list of two screen distances",
-                                     Tcl_GetString(*ppValue)));
+struct OffsetKind {
+  using Field = VxlOffset;
+  static int parse(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pValue, VxlOffset *pField) {
+    Tcl_Size nElem;
+    Tcl_Obj **apElem;
+    if (Tcl_ListObjGetElements(interp, pValue, &nElem, &apElem) != TCL_OK) return TCL_ERROR;
+    if (nElem != 2) {
+      if (interp != nullptr) {
+        Tcl_SetObjResult(interp,
+                         Tcl_ObjPrintf("bad offset \"%s\": must be a list of two screen distances",
+                                       Tcl_GetString(pValue)));
+      }
+      return TCL_ERROR;
     }
-    return TCL_ERROR;
+    int dx, dy;
+    if (Tk_GetPixelsFromObj(interp, tkwin, apElem[0], &dx) != TCL_OK ||
+        Tk_GetPixelsFromObj(interp, tkwin, apElem[1], &dy) != TCL_OK) {
+      return TCL_ERROR;
+    }
+    pField->dx = dx;
+    pField->dy = dy;
+    return TCL_OK;
   }
-  int dx, dy;
-  if (Tk_GetPixelsFromObj(interp, tkwin, apElem[0], &dx) != TCL_OK ||
-      Tk_GetPixelsFromObj(interp, tkwin, apElem[1], &dy) != TCL_OK) {
-    return TCL_ERROR;
-  }
-  pField->dx = dx;
-  pField->dy = dy;
-  return TCL_OK;
-}
-
-/* Tk has put the old value object back into the field's first word: read it again. */
-void offsetRestore(ClientData, Tk_Window tkwin, char *pField, char *) {
-  Tcl_Obj **ppValue = reinterpret_cast<Tcl_Obj **>(pField);
-  if (*ppValue != nullptr) offsetSet(nullptr, nullptr, tkwin, ppValue, pField, 0, nullptr, 0);
-}
-
-const Tk_ObjCustomOption offsetOption = {
-    "offset", offsetSet, nullptr, offsetRestore, nullptr, nullptr,
 };
 
-#define LOFF(f) static_cast<int>(offsetof(VxlLabelItem, f))
+constexpr Tk_ObjCustomOption offsetOption = VxlInlineOption<OffsetKind>::type("offset");
 
-Tk_OptionSpec label_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
-    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, LOFF(color), 0, nullptr, 0},
+#define LOFF(f) static_cast<Tcl_Size>(offsetof(VxlLabelItem, f))
+
+/* The label options, after the common rows. */
+constexpr Tk_OptionSpec aLabelRow[] = {
+    VxlColorRow("-color", "white", LOFF(color)),
     {TK_OPTION_FONT, "-font", nullptr, nullptr, "Helvetica", -1, LOFF(font), 0, nullptr, 0},
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, LOFF(text), 0, nullptr, 0},
     {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1, LOFF(anchor), 0, nullptr, 0},
     {TK_OPTION_JUSTIFY, "-justify", nullptr, nullptr, "left", -1, LOFF(justify), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-offset", nullptr, nullptr, "0 0", LOFF(offset), LOFF(offset), 0,
-     &offsetOption, 0},
+    VxlInlineRow("-offset", "0 0", LOFF(offset), offsetOption),
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, LOFF(layer), 0, nullptr, 0},
     {TK_OPTION_BOOLEAN, "-occlude", nullptr, nullptr, "false", -1, LOFF(occlude), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
 #undef LOFF
-
-VxlTableCache labelTableCache = {"voxlane label_options", label_option_array, nullptr, nullptr};
-
-Tk_OptionTable labelTable(Tcl_Interp *interp) {
-  Tk_OptionTable label_options = VxlItemOptionTable(interp, &labelTableCache);
-  assert(label_options);
-  return label_options;
-}
 
 /* Makes a label at one x y z point, its only vertex. */
 VxlItem *labelCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
@@ -282,7 +260,7 @@ const VxlItemType labelType = {
     .xCreate = labelCreate,
     .xDelete = labelDelete,
     .xDraw = labelDraw,
-    .xTable = labelTable,
+    .aOption = vxlItemOptions<aLabelRow>.aSpec,
     .xPick = labelPick,
     .xSetCoords = labelSetCoords,
 };

@@ -41,18 +41,14 @@ struct VxlLightItem {
                            * the replacement holding the unit of the light it replaces */
 };
 
-#define LOFF(f) static_cast<int>(offsetof(VxlLightItem, f))
+#define LOFF(f) static_cast<Tcl_Size>(offsetof(VxlLightItem, f))
 
-Tk_OptionSpec light_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
+/* The light options, after the common rows. */
+constexpr Tk_OptionSpec aLightRow[] = {
     {TK_OPTION_BOOLEAN, "-horizon", nullptr, nullptr, "false", -1, LOFF(horizon), 0, nullptr, 0},
-    {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "#000000", -1, LOFF(ambient), 0, nullptr, 0},
-    {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "#FFFFFF", -1, LOFF(diffuse), 0, nullptr, 0},
-    {TK_OPTION_COLOR, "-specular", nullptr, nullptr, "#FFFFFF", -1, LOFF(specular), 0, nullptr, 0},
+    VxlColorRow("-ambient", "#000000", LOFF(ambient)),
+    VxlColorRow("-diffuse", "#FFFFFF", LOFF(diffuse)),
+    VxlColorRow("-specular", "#FFFFFF", LOFF(specular)),
     {TK_OPTION_DOUBLE, "-constantattenuation", nullptr, nullptr, "1.0", -1,
      LOFF(constantattenuation), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-linearattenuation", nullptr, nullptr, "0.0", -1, LOFF(linearattenuation),
@@ -63,18 +59,9 @@ Tk_OptionSpec light_option_array[] = {
      0},
     {TK_OPTION_DOUBLE, "-spotcutoff", nullptr, nullptr, "180.0", -1, LOFF(spotcutoff), 0, nullptr,
      0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
 #undef LOFF
-
-VxlTableCache lightTableCache = {"voxlane light_options", light_option_array, nullptr, nullptr};
-
-Tk_OptionTable lightTable(Tcl_Interp *interp) {
-  Tk_OptionTable light_options = VxlItemOptionTable(interp, &lightTableCache);
-  assert(light_options);
-  return light_options;
-}
 
 /* The position of the light among the widget's lights, -1 when it holds none. */
 int lightUnit(const VxlWidget *pCanvas, const VxlItem *pItem) {
@@ -160,7 +147,7 @@ const VxlItemType lightType = {
     .nMaxVertex = 2,
     .xCreate = lightCreate,
     .xDelete = lightDelete,
-    .xTable = lightTable,
+    .aOption = vxlItemOptions<aLightRow>.aSpec,
 };
 
 } /* namespace */

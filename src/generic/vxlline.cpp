@@ -45,53 +45,21 @@ struct VxlLineItem {
   VxlColors *colors; /* per-vertex colours, or null for -color */
 };
 
-Tk_OptionSpec line_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
-    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
-     static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(VxlLineItem, width)), 0, &widthOption, 0},
-    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
-     static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+#define LOFF(f) static_cast<Tcl_Size>(offsetof(VxlLineItem, f))
+
+/* The line options, after the common rows. */
+constexpr Tk_OptionSpec aLineRow[] = {
+    VxlColorRow("-color", "#FFFFFF", LOFF(color)),
+    VxlCustomRow("-width", "1.0", LOFF(width), widthOption),
+    VxlCustomRow("-colors", "", LOFF(colors), colorsOption),
 };
 
 /* Point items have the line options and -round. */
-Tk_OptionSpec point_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
-    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "#FFFFFF", -1,
-     static_cast<int>(offsetof(VxlLineItem, color)), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(VxlLineItem, width)), 0, &widthOption, 0},
-    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1,
-     static_cast<int>(offsetof(VxlLineItem, colors)), 0, &colorsOption, 0},
-    {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlLineItem, round)), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+constexpr Tk_OptionSpec aRoundRow[] = {
+    {TK_OPTION_BOOLEAN, "-round", nullptr, nullptr, "false", -1, LOFF(round), 0, nullptr, 0},
 };
 
-VxlTableCache lineTableCache = {"voxlane line_options", line_option_array, nullptr, nullptr};
-VxlTableCache pointTableCache = {"voxlane point_options", point_option_array, nullptr, nullptr};
-
-Tk_OptionTable lineTable(Tcl_Interp *interp) {
-  Tk_OptionTable line_options = VxlItemOptionTable(interp, &lineTableCache);
-  assert(line_options);
-  return line_options;
-}
-
-Tk_OptionTable pointTable(Tcl_Interp *interp) {
-  Tk_OptionTable point_options = VxlItemOptionTable(interp, &pointTableCache);
-  assert(point_options);
-  return point_options;
-}
+#undef LOFF
 
 /*
  * pointlineMultiCreate --
@@ -556,7 +524,7 @@ const VxlItemType lineType = {
     .xMultiCreate = lineMultiCreate,
     .xDelete = pointlineDelete,
     .xDraw = pointlineDraw,
-    .xTable = lineTable,
+    .aOption = vxlItemOptions<aLineRow>.aSpec,
     .xCoords = lineCoords,
     .xSegment = lineSegment,
     .xPick = linePick,
@@ -570,7 +538,7 @@ const VxlItemType pointType = {
     .xMultiCreate = pointMultiCreate,
     .xDelete = pointlineDelete,
     .xDraw = pointlineDraw,
-    .xTable = pointTable,
+    .aOption = vxlItemOptions<aLineRow, aRoundRow>.aSpec,
     .xCoords = lineCoords,
     .xPick = pointPick,
     .xSetCoords = lineSetCoords,

@@ -38,47 +38,41 @@ const char *const ProjectionStrings[] = {"perspective", "orthographic", nullptr}
  * while that window does not exist yet (at creation, from the arguments or the option
  * database); afterwards the field holds the count the window got.
  */
-int multisampleSet(ClientData, Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj **ppValue,
-                   char *pRecord, int iOffset, char *pSave, int) {
-  if (Tk_WindowId(tkwin) != None) {
-    Tcl_SetObjResult(
-        interp, Tcl_NewStringObj("can't modify -multisample option after widget is created", -1));
-    return TCL_ERROR;
+struct MultisampleKind {
+  using Form = int;
+  static int parse(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pValue, int *pCount) {
+    if (Tk_WindowId(tkwin) != None) {
+      Tcl_SetObjResult(
+          interp, Tcl_NewStringObj("can't modify -multisample option after widget is created", -1));
+      return TCL_ERROR;
+    }
+    int nSample;
+    if (Tcl_GetIntFromObj(interp, pValue, &nSample) != TCL_OK) return TCL_ERROR;
+    if (nSample < 0) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad sample count \"%s\": must be 0 or more",
+                                             Tcl_GetString(pValue)));
+      return TCL_ERROR;
+    }
+    *pCount = nSample;
+    return TCL_OK;
   }
-  int nSample;
-  if (Tcl_GetIntFromObj(interp, *ppValue, &nSample) != TCL_OK) return TCL_ERROR;
-  if (nSample < 0) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad sample count \"%s\": must be 0 or more",
-                                           Tcl_GetString(*ppValue)));
-    return TCL_ERROR;
+  static Tcl_Obj *value(int nSample) {
+    return Tcl_NewIntObj(nSample);
   }
-  int *pField = reinterpret_cast<int *>(pRecord + iOffset);
-  if (pSave != nullptr) *reinterpret_cast<int *>(pSave) = *pField;
-  *pField = nSample;
-  return TCL_OK;
-}
-
-Tcl_Obj *multisampleGet(ClientData, Tk_Window, char *pRecord, int iOffset) {
-  return Tcl_NewIntObj(*reinterpret_cast<int *>(pRecord + iOffset));
-}
-
-void multisampleRestore(ClientData, Tk_Window, char *pField, char *pSave) {
-  *reinterpret_cast<int *>(pField) = *reinterpret_cast<int *>(pSave);
-}
-
-const Tk_ObjCustomOption multisampleOption = {
-    "multisample", multisampleSet, multisampleGet, multisampleRestore, nullptr, nullptr,
+  static constexpr int hasRelease = 0;
 };
 
-#define WOFF(f) static_cast<int>(offsetof(VxlWidgetOptions, f))
+constexpr Tk_ObjCustomOption multisampleOption =
+    VxlFormOption<MultisampleKind>::type("multisample");
 
-/* The widget's options, in the order that configure lists them. The colour row becomes
- * a vxlcolor row when VxlCreateOptionTable prepares the table. */
-Tk_OptionSpec option_spec[] = {
+#define WOFF(f) static_cast<Tcl_Size>(offsetof(VxlWidgetOptions, f))
+
+/* The widget's options, in the order that configure lists them. */
+const Tk_OptionSpec option_spec[] = {
     {TK_OPTION_DOUBLE, "-closeenough", "closeenough", "Closeenough", "1.0", -1, WOFF(closeenough),
      TK_OPTION_NULL_OK, nullptr, 0},
-    {TK_OPTION_COLOR, "-background", "background", "Background", "black", -1, WOFF(background),
-     TK_OPTION_NULL_OK, nullptr, 0},
+    {TK_OPTION_CUSTOM, "-background", "background", "Background", "black", WOFF(background),
+     WOFF(background), TK_OPTION_NULL_OK, &colorOption, 0},
     {TK_OPTION_SYNONYM, "-bg", nullptr, nullptr, nullptr, -1, -1, 0, "-background", 0},
     {TK_OPTION_CUSTOM, "-cameracenter", "cameracenter", "Cameracenter", "0.0 0.0 0.0", -1,
      WOFF(cameracenter), TK_OPTION_NULL_OK, &vertexOption, 0},
@@ -307,7 +301,7 @@ int configureWidget(VxlWidget *pCanvas, Tcl_Interp *interp, int objc, Tcl_Obj *c
  *   value refused; the options after it are then unset.
  */
 int initOptions(VxlWidget *pCanvas, Tcl_Interp *interp) {
-  pCanvas->optionTable = VxlCreateOptionTable(interp, option_spec);
+  pCanvas->optionTable = Tk_CreateOptionTable(interp, option_spec);
   assert(pCanvas->optionTable);
   return Tk_InitOptions(interp, reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable,
                         pCanvas->tkwin);

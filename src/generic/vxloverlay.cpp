@@ -42,29 +42,16 @@ struct Vxl2dItem {
   VxlOverlay overlay;
 };
 
-#define ROFF(f) static_cast<int>(offsetof(Vxl2dItem, f))
+#define ROFF(f) static_cast<Tcl_Size>(offsetof(Vxl2dItem, f))
 
-Tk_OptionSpec twoD_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
-    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, ROFF(color), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-width", nullptr, nullptr, "1.0", -1, ROFF(width), 0, &widthOption, 0},
+/* The options of both 2-D types, after the common rows. */
+constexpr Tk_OptionSpec aTwoDRow[] = {
+    VxlColorRow("-color", "white", ROFF(color)),
+    VxlCustomRow("-width", "1.0", ROFF(width), widthOption),
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, ROFF(layer), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
 #undef ROFF
-
-VxlTableCache twoDTableCache = {"voxlane 2d_options", twoD_option_array, nullptr, nullptr};
-
-Tk_OptionTable twoDTable(Tcl_Interp *interp) {
-  Tk_OptionTable twoD_options = VxlItemOptionTable(interp, &twoDTableCache);
-  assert(twoD_options);
-  return twoD_options;
-}
 
 /*
  * twoDMultiCreate --
@@ -412,7 +399,7 @@ const VxlItemType twoDLineType = {
     .xOverlay = twoDOverlay,
     .xMultiCreate = lineCreate,
     .xDraw = twoDDraw,
-    .xTable = twoDTable,
+    .aOption = vxlItemOptions<aTwoDRow>.aSpec,
     .xCoords = twoDCoords,
     .xPick = twoDPick,
     .xSetCoords = twoDSetCoords,
@@ -423,7 +410,7 @@ const VxlItemType twoDPolygonType = {
     .xOverlay = twoDOverlay,
     .xMultiCreate = polygonCreate,
     .xDraw = twoDDraw,
-    .xTable = twoDTable,
+    .aOption = vxlItemOptions<aTwoDRow>.aSpec,
     .xCoords = twoDCoords,
     .xPick = twoDPick,
     .xSetCoords = twoDSetCoords,

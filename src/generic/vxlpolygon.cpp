@@ -57,41 +57,24 @@ struct VxlPolygonItem {
 const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 const VxlTexCoords defCoords = {nullptr, 4, const_cast<float *>(aDefCoord)};
 
-#define POFF(f) static_cast<int>(offsetof(VxlPolygonItem, f))
+#define POFF(f) static_cast<Tcl_Size>(offsetof(VxlPolygonItem, f))
 
-Tk_OptionSpec polygon_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
+/* The polygon options, after the common rows. */
+constexpr Tk_OptionSpec aPolygonRow[] = {
     {TK_OPTION_STRING_TABLE, "-style", nullptr, nullptr, "solid", -1, POFF(style), 0, PolygonStyles,
      0},
     {TK_OPTION_DOUBLE, "-shininess", nullptr, nullptr, "0.0", -1, POFF(shininess), 0, nullptr, 0},
-    {TK_OPTION_COLOR, "-ambient", nullptr, nullptr, "0.2 0.2 0.2 1.0", -1, POFF(ambient), 0,
-     nullptr, 0},
-    {TK_OPTION_COLOR, "-diffuse", nullptr, nullptr, "0.8 0.8 0.8 1.0", -1, POFF(diffuse), 0,
-     nullptr, 0},
-    {TK_OPTION_COLOR, "-specular", nullptr, nullptr, "0.0 0.0 0.0 1.0", -1, POFF(specular), 0,
-     nullptr, 0},
-    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, POFF(color), 0, nullptr, 0},
+    VxlColorRow("-ambient", "0.2 0.2 0.2 1.0", POFF(ambient)),
+    VxlColorRow("-diffuse", "0.8 0.8 0.8 1.0", POFF(diffuse)),
+    VxlColorRow("-specular", "0.0 0.0 0.0 1.0", POFF(specular)),
+    VxlColorRow("-color", "white", POFF(color)),
     {TK_OPTION_BOOLEAN, "-smooth", nullptr, nullptr, "0", -1, POFF(smooth), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, POFF(teximage), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1, POFF(texcoords), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-colors", nullptr, nullptr, "", -1, POFF(colors), 0, &colorsOption, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+    VxlCustomRow("-teximage", "", POFF(teximage), teximageOption),
+    VxlCustomRow("-texcoords", "", POFF(texcoords), texcoordsOption),
+    VxlCustomRow("-colors", "", POFF(colors), colorsOption),
 };
 
 #undef POFF
-
-VxlTableCache polygonTableCache = {"voxlane polygon_options", polygon_option_array, nullptr,
-                                   nullptr};
-
-Tk_OptionTable polygonTable(Tcl_Interp *interp) {
-  Tk_OptionTable polygon_options = VxlItemOptionTable(interp, &polygonTableCache);
-  assert(polygon_options);
-  return polygon_options;
-}
 
 /*
  * The well-mixed hash of a vertex's three floats by their bits (so -0.0 and 0.0 differ):
@@ -771,7 +754,7 @@ const VxlItemType polygonType = {
     .xMultiCreate = polygonMultiCreate,
     .xDelete = polygonDelete,
     .xDraw = polygonDraw,
-    .xTable = polygonTable,
+    .aOption = vxlItemOptions<aPolygonRow>.aSpec,
     .xStatistics = polygonStatistics,
     .xCoords = polygonCoords,
     .xPick = polygonPick,

@@ -48,32 +48,19 @@ struct VxlTextItem {
   Tk_Justify justify;
 };
 
-#define TOFF(f) static_cast<int>(offsetof(VxlTextItem, f))
+#define TOFF(f) static_cast<Tcl_Size>(offsetof(VxlTextItem, f))
 
-Tk_OptionSpec text_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
-    {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, TOFF(color), 0, nullptr, 0},
+/* The text options, after the common rows. */
+constexpr Tk_OptionSpec aTextRow[] = {
+    VxlColorRow("-color", "white", TOFF(color)),
     {TK_OPTION_FONT, "-font", nullptr, nullptr, "Helvetica", -1, TOFF(font), 0, nullptr, 0},
     {TK_OPTION_STRING, "-text", nullptr, nullptr, "", -1, TOFF(text), 0, nullptr, 0},
     {TK_OPTION_ANCHOR, "-anchor", nullptr, nullptr, "center", -1, TOFF(anchor), 0, nullptr, 0},
     {TK_OPTION_DOUBLE, "-layer", nullptr, nullptr, "1.0", -1, TOFF(layer), 0, nullptr, 0},
     {TK_OPTION_JUSTIFY, "-justify", nullptr, nullptr, "left", -1, TOFF(justify), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
 };
 
 #undef TOFF
-
-VxlTableCache textTableCache = {"voxlane text_options", text_option_array, nullptr, nullptr};
-
-Tk_OptionTable textTable(Tcl_Interp *interp) {
-  Tk_OptionTable text_options = VxlItemOptionTable(interp, &textTableCache);
-  assert(text_options);
-  return text_options;
-}
 
 /*
  * textCreate --
@@ -553,7 +540,7 @@ const VxlItemType textType = {
     .xCreate = textCreate,
     .xDelete = textDelete,
     .xDraw = textDraw,
-    .xTable = textTable,
+    .aOption = vxlItemOptions<aTextRow>.aSpec,
     .xCoords = textCoords,
     .xPick = textPick,
     .xSetCoords = textSetCoords,

@@ -6,9 +6,11 @@
  */
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "vxlregistry.h"
 #include "vxltest.h"
@@ -23,22 +25,10 @@ struct BallItem {
   int nConfigured, nMoved;
 };
 
-Tk_OptionSpec ball_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
+constexpr Tk_OptionSpec aBallRow[] = {
     {TK_OPTION_DOUBLE, "-radius", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(BallItem, radius)), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+     static_cast<Tcl_Size>(offsetof(BallItem, radius)), 0, nullptr, 0},
 };
-
-VxlTableCache ballTableCache = {"voxlane test ball_options", ball_option_array, nullptr, nullptr};
-
-Tk_OptionTable ballTable(Tcl_Interp *interp) {
-  return VxlItemOptionTable(interp, &ballTableCache);
-}
 
 void placeCorners(BallItem *p) {
   float r = static_cast<float>(p->radius);
@@ -86,7 +76,7 @@ const VxlItemType ballType = {
     .nMaxVertex = 1,
     .xCreate = ballCreate,
     .xDraw = ballDraw,
-    .xTable = ballTable,
+    .aOption = vxlItemOptions<aBallRow>.aSpec,
     .xBound = ballBound,
     .xConfigured = ballConfigured,
     .xMoved = ballMoved,
@@ -193,6 +183,100 @@ TEST_F(RegistryTest, BoundsFollowTheTypesGeometryThroughConfigureAndMoves) {
    * lie behind a point a little behind its centre, which its one vertex does not. */
   std::string point = eval(".w create point {0 0.25 -0.25}");
   EXPECT_EQ(eval(".w find -sortbydepth all"), point + " " + id);
+}
+
+/*
+ * Many added types, each with a table of its own: more than the package's item types, so
+ * that the tables kept per interpreter and the memo of the last ones handed out are used
+ * past any count that the built-in types fill. Each type has one integer option of its own,
+ * -kK with default K.
+ */
+struct CountItem {
+  VxlItem common;
+  VxlVertex point;
+  int value;
+};
+
+constexpr int N_COUNT_TYPE = 20;
+constexpr const char *azCountName[N_COUNT_TYPE] = {"c0",  "c1",  "c2",  "c3",  "c4",  "c5",  "c6",
+                                                   "c7",  "c8",  "c9",  "c10", "c11", "c12", "c13",
+                                                   "c14", "c15", "c16", "c17", "c18", "c19"};
+constexpr const char *azCountOption[N_COUNT_TYPE] = {
+    "-k0",  "-k1",  "-k2",  "-k3",  "-k4",  "-k5",  "-k6",  "-k7",  "-k8",  "-k9",
+    "-k10", "-k11", "-k12", "-k13", "-k14", "-k15", "-k16", "-k17", "-k18", "-k19"};
+constexpr const char *azCountDefault[N_COUNT_TYPE] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",
+                                                      "7",  "8",  "9",  "10", "11", "12", "13",
+                                                      "14", "15", "16", "17", "18", "19"};
+
+template <int K>
+struct CountRows {
+  static constexpr Tk_OptionSpec aRow[] = {
+      {TK_OPTION_INT, azCountOption[K], nullptr, nullptr, azCountDefault[K], -1,
+       static_cast<Tcl_Size>(offsetof(CountItem, value)), 0, nullptr, 0},
+  };
+};
+
+template <int... K>
+constexpr std::array<const Tk_OptionSpec *, sizeof...(K)> countRows(
+    std::integer_sequence<int, K...>) {
+  return {vxlItemOptions<CountRows<K>::aRow>.aSpec...};
+}
+constexpr auto apCountRows = countRows(std::make_integer_sequence<int, N_COUNT_TYPE>());
+
+VxlItem *countCreate(VxlWidget *pCanvas, Tcl_Obj *pCoords) {
+  if (VxlCheckCoords(pCanvas->interp, pCoords, 1, 1, nullptr) != TCL_OK) return nullptr;
+  CountItem *p = static_cast<CountItem *>(VxlItemAlloc(pCanvas, sizeof(CountItem)));
+  memset(p, 0, sizeof(CountItem));
+  p->common.aVertex = &p->point;
+  p->common.nVertex = 1;
+  return &p->common;
+}
+
+class ManyTypesTest : public ::testing::Test {
+ protected:
+  VxlItemType aType[N_COUNT_TYPE];
+  VxlTypeEntry aEntry[N_COUNT_TYPE];
+  void SetUp() override {
+    for (int k = 0; k < N_COUNT_TYPE; k++) {
+      aType[k].zName = azCountName[k];
+      aType[k].nMinVertex = aType[k].nMaxVertex = 1;
+      aType[k].xCreate = countCreate;
+      aType[k].aOption = apCountRows[k];
+      aEntry[k] = {azCountName[k], &aType[k], nullptr};
+      VxlItemTypeAdd(&aEntry[k]);
+    }
+    eval("voxlane .w; pack .w; update");
+  }
+  void TearDown() override {
+    vxlEval("destroy .w; update");
+    for (auto &entry : aEntry) VxlItemTypeRemove(&entry);
+  }
+};
+
+TEST_F(ManyTypesTest, EveryTypeKeepsItsOwnTableWhenTheyAreUsedInTurn) {
+  std::string aId[N_COUNT_TYPE];
+  for (int k = 0; k < N_COUNT_TYPE; k++) {
+    aId[k] = eval(std::string(".w create ") + azCountName[k] + " {0 0 0}");
+  }
+  /* Twice round, so that every table is asked for again after all the others. */
+  for (int iRound = 0; iRound < 2; iRound++) {
+    for (int k = 0; k < N_COUNT_TYPE; k++) {
+      std::string zOption = azCountOption[k];
+      std::string want = std::to_string(iRound == 0 ? k : 100 + k);
+      EXPECT_EQ(eval(".w itemcget " + aId[k] + " " + zOption), want) << zOption;
+      EXPECT_EQ(eval(".w itemconfigure " + aId[k] + " " + zOption),
+                zOption + " {} {} " + azCountDefault[k] + " " + want)
+          << zOption;
+      eval(".w itemconfigure " + aId[k] + " " + zOption + " " + std::to_string(100 + k));
+    }
+  }
+  /* The common rows come first, then the type's own. */
+  EXPECT_EQ(eval("lmap entry [.w itemconfigure " + aId[N_COUNT_TYPE - 1] + "] {lindex $entry 0}"),
+            std::string("-tags -hidden -state ") + azCountOption[N_COUNT_TYPE - 1]);
+  std::string msg;
+  EXPECT_EQ(vxlEval((".w itemcget " + aId[0] + " -k1").c_str(), &msg), TCL_ERROR);
+  EXPECT_EQ(msg, "unknown option \"-k1\"");
+  eval(".w delete all");
 }
 
 } /* namespace */

@@ -19,26 +19,13 @@ struct TexItem {
   double width;
 };
 
-Tk_OptionSpec tex_option_array[] = {
-    {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-    {TK_OPTION_BOOLEAN, "-hidden", nullptr, nullptr, "false", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, nullptr, 0},
-    {TK_OPTION_STRING_TABLE, "-state", nullptr, nullptr, "normal", -1,
-     static_cast<int>(offsetof(VxlItem, eState)), 0, VxlItemStates, 0},
-    {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1,
-     static_cast<int>(offsetof(TexItem, pImage)), 0, nullptr, 0},
-    {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1,
-     static_cast<int>(offsetof(TexItem, pCoords)), 0, nullptr, 0},
+constexpr Tk_OptionSpec aTexRow[] = {
+    VxlCustomRow("-teximage", "", static_cast<Tcl_Size>(offsetof(TexItem, pImage)), teximageOption),
+    VxlCustomRow("-texcoords", "", static_cast<Tcl_Size>(offsetof(TexItem, pCoords)),
+                 texcoordsOption),
     {TK_OPTION_DOUBLE, "-width", nullptr, nullptr, "1.0", -1,
-     static_cast<int>(offsetof(TexItem, width)), 0, nullptr, 0},
-    {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
+     static_cast<Tcl_Size>(offsetof(TexItem, width)), 0, nullptr, 0},
 };
-
-VxlTableCache texTableCache = {"voxlane test tex_options", tex_option_array, nullptr, nullptr};
-
-Tk_OptionTable texTable(Tcl_Interp *interp) {
-  return VxlItemOptionTable(interp, &texTableCache);
-}
 
 VxlItem *texCreate(VxlWidget *, Tcl_Obj *) {
   TexItem *p = static_cast<TexItem *>(VxlAlloc(sizeof(TexItem)));
@@ -46,7 +33,12 @@ VxlItem *texCreate(VxlWidget *, Tcl_Obj *) {
   return &p->common;
 }
 
-const VxlItemType texType = {.zName = "textest", .xCreate = texCreate, .xTable = texTable};
+const VxlItemType texType = {
+    .zName = "textest", .xCreate = texCreate, .aOption = vxlItemOptions<aTexRow>.aSpec};
+
+Tk_OptionTable texTable(Tcl_Interp *interp) {
+  return VxlItemOptionTable(interp, &texType);
+}
 
 class TextureTest : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 /*
  * What the widget keeps that a script cannot read: its GL context, the four colour floats
- * of -background, the pending redraw state, and the option-table rewrite.
+ * of -background and the pending redraw state.
  */
 #include <gtest/gtest.h>
 
@@ -154,65 +154,6 @@ TEST_F(WidgetTest, CallRecordsAreClosedAfterEveryCall) {
     EXPECT_EQ(pCanvas->pPass, nullptr) << c.zScript;
   }
   vxlEval("image delete shot");
-}
-
-/* Custom types standing in for the item option types, to see the rewrite find their rows. */
-const Tk_ObjCustomOption fakeTags = {"tags", nullptr, nullptr, nullptr, nullptr, nullptr};
-const Tk_ObjCustomOption fakeTexImage = {"teximage", nullptr, nullptr, nullptr, nullptr, nullptr};
-const Tk_ObjCustomOption fakeTexCoords = {"texcoords", nullptr, nullptr, nullptr, nullptr, nullptr};
-
-struct FakeItemRecord {
-  VxlColor color;
-  char *zText;
-  void *pTags;
-  void *pImage;
-  void *pCoords;
-};
-
-/* Points the rewrite at the fake item types for one test; the real ones come back after. */
-class OptionRewrite : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tagsOption = &fakeTags;
-    teximageOption = &fakeTexImage;
-    texcoordsOption = &fakeTexCoords;
-  }
-  void TearDown() override {
-    tagsOption = apSaved[0];
-    teximageOption = apSaved[1];
-    texcoordsOption = apSaved[2];
-  }
-  const Tk_ObjCustomOption *apSaved[3] = {tagsOption, teximageOption, texcoordsOption};
-};
-
-TEST_F(OptionRewrite, RewritesColourAndItemRowsOnceAndForAll) {
-  static Tk_OptionSpec aSpec[] = {
-      {TK_OPTION_COLOR, "-color", nullptr, nullptr, "white", -1, offsetof(FakeItemRecord, color), 0,
-       nullptr, 0},
-      {TK_OPTION_STRING, "-tags", nullptr, nullptr, "", -1, 0, 0, nullptr, 0},
-      {TK_OPTION_CUSTOM, "-teximage", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, pImage), 0,
-       nullptr, 0},
-      {TK_OPTION_CUSTOM, "-texcoords", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, pCoords),
-       0, nullptr, 0},
-      {TK_OPTION_STRING, "-tagsx", nullptr, nullptr, "", -1, offsetof(FakeItemRecord, zText), 0,
-       nullptr, 0},
-      {TK_OPTION_END, nullptr, nullptr, nullptr, nullptr, -1, -1, 0, nullptr, 0},
-  };
-  for (int iPass = 0; iPass < 2; iPass++) {
-    Tk_OptionTable table = VxlCreateOptionTable(vxlTestInterp, aSpec);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(aSpec[0].type, TK_OPTION_CUSTOM);
-    EXPECT_EQ(aSpec[0].clientData, &colorOption);
-    EXPECT_EQ(aSpec[0].objOffset, aSpec[0].internalOffset);
-    const Tk_ObjCustomOption *apWant[] = {&fakeTags, &fakeTexImage, &fakeTexCoords};
-    for (int i = 0; i < 3; i++) {
-      EXPECT_EQ(aSpec[1 + i].type, TK_OPTION_CUSTOM) << aSpec[1 + i].optionName;
-      EXPECT_EQ(aSpec[1 + i].clientData, apWant[i]) << aSpec[1 + i].optionName;
-      EXPECT_EQ(aSpec[1 + i].objOffset, -1) << aSpec[1 + i].optionName;
-    }
-    EXPECT_EQ(aSpec[4].type, TK_OPTION_STRING);
-    Tk_DeleteOptionTable(table);
-  }
 }
 
 } /* namespace */
