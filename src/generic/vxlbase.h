@@ -23,6 +23,10 @@ typedef int Tcl_Size;
 #define TCL_SIZE_MAX INT_MAX
 #define TCL_SIZE_MODIFIER ""
 #endif
+/* The fields of a Tcl_ObjType after its procedures, as Tcl 9 has them (none in 8.6). */
+#ifndef TCL_OBJTYPE_V0
+#define TCL_OBJTYPE_V0
+#endif
 
 /* A point in world coordinates, or in window pixels for the overlay types. */
 struct VxlVertex {

@@ -214,7 +214,7 @@ void labelDrawCallback(VxlItem *pItem, ClientData clientData) {
 
 /* Reads a new x y z point into aNew; 0, leaving no message, for anything else. */
 int labelSetCoords(VxlItem *, int nList, Tcl_Obj *const *apList, VxlVertex *aNew) {
-  int n;
+  Tcl_Size n;
   Tcl_Obj **apElem;
   if (nList != 1 || Tcl_ListObjGetElements(nullptr, apList[0], &n, &apElem) != TCL_OK || n != 3) {
     return 0;

@@ -139,7 +139,8 @@ struct HiddenKind {
  * looking up the word. Where a pointer cannot hold the three components (a 32-bit build)
  * names are not cached in the object.
  */
-const Tcl_ObjType colorNameType = {"vxlcolorname", nullptr, nullptr, nullptr, nullptr};
+const Tcl_ObjType colorNameType = {"vxlcolorname", nullptr, nullptr, nullptr, nullptr,
+                                    TCL_OBJTYPE_V0};
 
 void cacheColorName(Tcl_Obj *pValue, Display *display, const unsigned int aRgb[3]) {
   uintptr_t rgb;
