@@ -14,6 +14,7 @@
 #include "vxllight.h"
 #include "vxllimit.h"
 #include "vxlplat.h"
+#include "vxlgeom.h"
 #include "vxlres.h"
 #include "vxltransform.h"
 #include "vxlwidget.h"
@@ -257,6 +258,55 @@ void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback) {
   drawScene(pCanvas, &pass, aReadback);
 }
 
+namespace {
+
+/* How long after the first frame the warm-up waits: the first picture is on the screen
+ * and the application has had the time to finish starting. */
+constexpr int WARMUP_DELAY_MS = 100;
+
+/* The warm-up, at the first idle moment after its delay. */
+void warmUpIdleProc(ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  VxlLedgerScope scope(pCanvas->pLedger);
+  pCanvas->eWarmUp = WARMUP_DONE;
+  if (VxlpMakeCurrent(pCanvas->context)) VxlGeomWarmUp(pCanvas);
+}
+
+void warmUpTimerProc(ClientData clientData) {
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
+  pCanvas->warmUpTimer = nullptr;
+  Tcl_DoWhenIdle(warmUpIdleProc, pCanvas);
+}
+
+/*
+ * queueWarmUp --
+ *   After the widget's first full redraw, asks for the warm-up (the renderer compiles its
+ *   usual drawing paths; nothing is drawn) at an idle moment a little later: the first
+ *   picture costs only the compiling of what it shows, and the scenes drawn afterwards find
+ *   their paths compiled.
+ */
+void queueWarmUp(VxlWidget *pCanvas) {
+  if (pCanvas->eWarmUp != WARMUP_NONE) return;
+  pCanvas->eWarmUp = WARMUP_QUEUED;
+  pCanvas->warmUpTimer = Tcl_CreateTimerHandler(WARMUP_DELAY_MS, warmUpTimerProc, pCanvas);
+}
+
+} /* namespace */
+
+/* Cancels the widget's pending redraw and warm-up, as its destruction begins. */
+void VxlDrawCancel(VxlWidget *pCanvas) {
+  if (pCanvas->eState != STATE_NONE) {
+    Tcl_CancelIdleCall(VxlDrawIdleProc, pCanvas);
+    pCanvas->eState = STATE_NONE;
+  }
+  if (pCanvas->eWarmUp == WARMUP_QUEUED) {
+    if (pCanvas->warmUpTimer != nullptr) Tcl_DeleteTimerHandler(pCanvas->warmUpTimer);
+    pCanvas->warmUpTimer = nullptr;
+    Tcl_CancelIdleCall(warmUpIdleProc, pCanvas);
+    pCanvas->eWarmUp = WARMUP_NONE;
+  }
+}
+
 /*
  * VxlDrawServe --
  *   Serves the pending request now: in the pixmap modes an exposure is served by a copy
@@ -280,7 +330,10 @@ void VxlDrawServe(VxlWidget *pCanvas) {
       VxlFreePixmap(Tk_Display(tkwin), pCanvas->pixmap);
       pCanvas->pixmap = None;
     }
-    if (VxlpMakeCurrent(pCanvas->context)) VxlDrawNow(pCanvas);
+    if (VxlpMakeCurrent(pCanvas->context)) {
+      VxlDrawNow(pCanvas);
+      queueWarmUp(pCanvas);
+    }
   }
   pCanvas->eState = STATE_NONE;
 }

@@ -58,6 +58,7 @@ void VxlDrawIdleProc(ClientData clientData);
 void VxlDrawServe(VxlWidget *pCanvas);
 void VxlDrawScene(VxlWidget *pCanvas, unsigned char *aReadback);
 void VxlDrawNow(VxlWidget *pCanvas);
+void VxlDrawCancel(VxlWidget *pCanvas);
 void VxlDrawCamera(VxlWidget *pCanvas);
 
 #endif /* VXLDRAW_H */

@@ -10,7 +10,6 @@
 #include "vxlcolorwords.h"
 #include "vxlcull.h"
 #include "vxldraw.h"
-#include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
 #include "vxlplat.h"
@@ -118,9 +117,8 @@ void createContext(VxlWidget *pCanvas, int isReported) {
     Tcl_SetResult(pCanvas->interp, const_cast<char *>(zError), TCL_STATIC);
   }
   if (pCanvas->context != nullptr) {
-    /* While the window is new and not shown: the swap after the warm-up makes the GL
-     * binding take the window's size again at the first frame. */
-    VxlGeomWarmUp(pCanvas);
+    /* While the window is new and not shown: the swap makes the GL binding take the
+     * window's size again at the first frame. The warm-up waits for the first frame. */
     VxlpSwapBuffers(pCanvas->context);
   }
 }
@@ -180,10 +178,7 @@ void destroyWidget(VxlWidget *pCanvas) {
   if (pCanvas->widgetCmd != nullptr) {
     Tcl_DeleteCommandFromToken(pCanvas->interp, pCanvas->widgetCmd);
   }
-  if (pCanvas->eState != STATE_NONE) {
-    Tcl_CancelIdleCall(VxlDrawIdleProc, pCanvas);
-    pCanvas->eState = STATE_NONE;
-  }
+  VxlDrawCancel(pCanvas);
   if (pCanvas->optionTable != nullptr) {
     Tk_FreeConfigOptions(reinterpret_cast<char *>(&pCanvas->options), pCanvas->optionTable, tkwin);
     Tk_DeleteOptionTable(pCanvas->optionTable);

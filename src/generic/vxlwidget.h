@@ -15,6 +15,9 @@
  */
 enum { STATE_NONE = 0, STATE_REDRAW_WINDOW = 1, STATE_REDRAW_OVERLAY = 2, STATE_REDRAW_ALL = 3 };
 
+/* Whether the renderer has compiled the widget's usual drawing paths yet. */
+enum { WARMUP_NONE = 0, WARMUP_QUEUED = 1, WARMUP_DONE = 2 };
+
 /* Drawing modes of the -saveunder option, in the order of SaveunderStrings. */
 enum { SAVEUNDER_NONE = 0, SAVEUNDER_3D = 1, SAVEUNDER_ALL = 2 };
 
@@ -63,6 +66,8 @@ struct VxlWidget {
   int pixmapwidth;
   int pixmapheight;
   int eState;
+  int eWarmUp; /* WARMUP_NONE until the first frame queues the warm-up (vxldraw.cpp) */
+  Tcl_TimerToken warmUpTimer; /* the warm-up's delay while it runs, else null */
   int nHitAlloc;
   VxlItem *pDrawList;
   int drawListValid;

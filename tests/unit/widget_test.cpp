@@ -157,3 +157,29 @@ TEST_F(WidgetTest, CallRecordsAreClosedAfterEveryCall) {
 }
 
 } /* namespace */
+
+namespace {
+
+/* The warm-up waits for the widget's first frame and runs a little later, once; a widget
+ * destroyed before it runs takes its pending calls with it. */
+TEST_F(WidgetTest, TheWarmUpFollowsTheFirstFrameOnce) {
+  ASSERT_EQ(vxlEval("voxlane .w -width 80 -height 60"), TCL_OK);
+  VxlWidget *pCanvas = widgetOf(".w");
+  ASSERT_NE(pCanvas, nullptr);
+  if (pCanvas->context == nullptr) GTEST_SKIP() << "no GL context on this display";
+  EXPECT_EQ(pCanvas->eWarmUp, WARMUP_NONE); /* nothing drawn yet */
+  ASSERT_EQ(vxlEval("pack .w; update"), TCL_OK);
+  EXPECT_EQ(pCanvas->eWarmUp, WARMUP_QUEUED);
+  ASSERT_EQ(vxlEval("after 250 {set ::vxlWaited 1}; vwait ::vxlWaited; update"), TCL_OK);
+  EXPECT_EQ(pCanvas->eWarmUp, WARMUP_DONE);
+  ASSERT_EQ(vxlEval(".w configure -background red; update"), TCL_OK);
+  EXPECT_EQ(pCanvas->eWarmUp, WARMUP_DONE);
+  ASSERT_EQ(vxlEval("destroy .w; voxlane .w; pack .w; update"), TCL_OK);
+  pCanvas = widgetOf(".w");
+  EXPECT_EQ(pCanvas->eWarmUp, WARMUP_QUEUED);
+  /* Destroyed with its warm-up pending: the delay passes and nothing runs for it. */
+  ASSERT_EQ(vxlEval("destroy .w; after 250 {set ::vxlWaited 2}; vwait ::vxlWaited; update"),
+            TCL_OK);
+}
+
+} /* namespace */
