@@ -101,6 +101,7 @@ struct VxlBind;
 struct VxlItemType;
 struct VxlDrawCallback;
 struct VxlCullSphere;
+struct VxlCullGrid;
 struct VxlLabelAtlas;
 struct VxlOverlay;
 struct VxlCreation;

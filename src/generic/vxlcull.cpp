@@ -27,6 +27,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -89,9 +90,195 @@ void itemSphere(VxlItem *pItem, VxlCullSphere *pSphere) {
   if (!std::isfinite(pSphere->r)) pSphere->r = INFINITY;
 }
 
+} /* namespace */
+
+/*
+ * The grid of a scene's spheres over the device square of the camera's projection (the
+ * pick rectangles' coordinates): each cell lists, in draw order, the spheres whose
+ * projections may reach it, so that a search of a small rectangle tests the spheres of its
+ * cells instead of every sphere. A sphere that reaches over many cells, lies partly behind
+ * the eye or is not finite is on the list of spheres every search tests. The grid belongs
+ * to one camera projection and one set of spheres; it is made at the first search that
+ * finds it stale. Candidates it passes over are ones the sphere test would drop: the test
+ * still decides, so culled searches find what they found without it.
+ */
+struct VxlCullGrid {
+  float aKey[16];   /* the camera projection it was made under */
+  int isValid;      /* 0 once the spheres were rebuilt */
+  int *aCellStart;  /* N_CELL + 1 offsets into aCellSphere, by cell, row by row */
+  int *aCellSphere; /* sphere indices, ascending within a cell */
+  int nAlways;      /* spheres every search tests, ascending, at the front of aAlways */
+  int *aAlways;
+  unsigned int *aStamp; /* per sphere: the search that last took it, to take it once */
+  unsigned int iStamp;
+};
+
+namespace {
+
+/* Scenes of fewer spheres are searched by testing every sphere. */
+constexpr int GRID_LEAST_SPHERES = 512;
+/* Cells along each side of the device square, and the most cells one sphere is listed in
+ * before it goes on the list every search tests. */
+constexpr int GRID_SIDE = 64;
+constexpr int N_CELL = GRID_SIDE * GRID_SIDE;
+constexpr int GRID_MOST_CELLS = 64;
+
+void freeGrid(VxlCullGrid *pGrid) {
+  if (pGrid == nullptr) return;
+  VxlFree(pGrid->aCellStart);
+  VxlFree(pGrid->aCellSphere);
+  VxlFree(pGrid->aAlways);
+  VxlFree(pGrid->aStamp);
+  VxlFree(pGrid);
+}
+
+/* The cell column or row of device coordinate v, clamped to the grid. */
+int gridCell(float v) {
+  float f = (v + 1.0f) * 0.5f * GRID_SIDE;
+  if (!(f > 0.0f)) return 0;
+  if (f >= GRID_SIDE - 1) return GRID_SIDE - 1;
+  return static_cast<int>(f);
+}
+
+/*
+ * sphereCells --
+ *   The cells that the sphere's projection under m may reach, widened by a cell on every
+ *   side for rounding: from the eight corners of the cube around the sphere (its radius
+ *   grown by the sphere test's margin), whose projections hold the sphere's while all lie
+ *   in front of the eye. Returns 0 when they do not (or are not finite): the sphere is then
+ *   tested by every search.
+ */
+int sphereCells(const float *m, const VxlCullSphere &s, int *pX1, int *pY1, int *pX2, int *pY2) {
+  if (!std::isfinite(s.r)) return 0;
+  float r = s.r + 2.0f * SPHERE_MARGIN * (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z) + s.r);
+  float xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+  for (int k = 0; k < 8; k++) {
+    float x = s.x + (k & 1 ? r : -r), y = s.y + (k & 2 ? r : -r), z = s.z + (k & 4 ? r : -r);
+    float w = m[12] * x + m[13] * y + m[14] * z + m[15];
+    if (!(w > 0.0f) || !std::isfinite(w)) return 0;
+    float dx = (m[0] * x + m[1] * y + m[2] * z + m[3]) / w;
+    float dy = (m[4] * x + m[5] * y + m[6] * z + m[7]) / w;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return 0;
+    xMin = std::fmin(xMin, dx);
+    xMax = std::fmax(xMax, dx);
+    yMin = std::fmin(yMin, dy);
+    yMax = std::fmax(yMax, dy);
+  }
+  *pX1 = std::max(gridCell(xMin) - 1, 0);
+  *pY1 = std::max(gridCell(yMin) - 1, 0);
+  *pX2 = std::min(gridCell(xMax) + 1, GRID_SIDE - 1);
+  *pY2 = std::min(gridCell(yMax) + 1, GRID_SIDE - 1);
+  return 1;
+}
+
+/* Makes the widget's grid for its spheres under the camera projection m. */
+void buildGrid(VxlWidget *pCanvas, const float *m) {
+  VxlCullGrid *pGrid = pCanvas->pCullGrid;
+  if (pGrid == nullptr) {
+    pGrid = static_cast<VxlCullGrid *>(VxlAlloc(sizeof(VxlCullGrid)));
+    memset(pGrid, 0, sizeof(VxlCullGrid));
+    pCanvas->pCullGrid = pGrid;
+  }
+  int nSphere = pCanvas->nSphere;
+  VxlFree(pGrid->aCellStart);
+  VxlFree(pGrid->aCellSphere);
+  VxlFree(pGrid->aAlways);
+  VxlFree(pGrid->aStamp);
+  pGrid->aCellStart = static_cast<int *>(VxlAlloc((N_CELL + 1) * static_cast<int>(sizeof(int))));
+  memset(pGrid->aCellStart, 0, (N_CELL + 1) * sizeof(int));
+  /* Per sphere its cell range (x1 y1 x2 y2), or x1 -1 for the always list, -2 for none. */
+  VxlAllocGuard ranges(VxlAlloc(nSphere * 4 * static_cast<int>(sizeof(int)) + 1));
+  int *aRange = static_cast<int *>(ranges.z);
+  int nAlways = 0;
+  long long nListed = 0;
+  for (int i = 0; i < nSphere; i++) {
+    const VxlCullSphere &s = pCanvas->aSphere[i];
+    int *p = &aRange[4 * i];
+    if (!(s.r >= 0.0f)) {
+      p[0] = -2; /* never a candidate */
+      continue;
+    }
+    if (!sphereCells(m, s, &p[0], &p[1], &p[2], &p[3]) ||
+        (p[2] - p[0] + 1) * (p[3] - p[1] + 1) > GRID_MOST_CELLS) {
+      p[0] = -1;
+      nAlways++;
+      continue;
+    }
+    for (int y = p[1]; y <= p[3]; y++) {
+      for (int x = p[0]; x <= p[2]; x++) pGrid->aCellStart[y * GRID_SIDE + x + 1]++;
+    }
+    nListed += (p[2] - p[0] + 1) * (p[3] - p[1] + 1);
+  }
+  for (int c = 0; c < N_CELL; c++) pGrid->aCellStart[c + 1] += pGrid->aCellStart[c];
+  pGrid->aCellSphere =
+      static_cast<int *>(VxlAlloc(static_cast<int>(nListed) * static_cast<int>(sizeof(int)) + 1));
+  pGrid->aAlways = static_cast<int *>(VxlAlloc(nAlways * static_cast<int>(sizeof(int)) + 1));
+  pGrid->aStamp =
+      static_cast<unsigned int *>(VxlAlloc(nSphere * static_cast<int>(sizeof(int)) + 1));
+  memset(pGrid->aStamp, 0, nSphere * sizeof(unsigned int));
+  pGrid->iStamp = 0;
+  /* Filled in sphere order, so every cell's list is ascending. */
+  VxlAllocGuard fill(VxlAlloc(N_CELL * static_cast<int>(sizeof(int))));
+  int *aFill = static_cast<int *>(fill.z);
+  memcpy(aFill, pGrid->aCellStart, N_CELL * sizeof(int));
+  pGrid->nAlways = 0;
+  for (int i = 0; i < nSphere; i++) {
+    const int *p = &aRange[4 * i];
+    if (p[0] == -2) continue;
+    if (p[0] == -1) {
+      pGrid->aAlways[pGrid->nAlways++] = i;
+      continue;
+    }
+    for (int y = p[1]; y <= p[3]; y++) {
+      for (int x = p[0]; x <= p[2]; x++) pGrid->aCellSphere[aFill[y * GRID_SIDE + x]++] = i;
+    }
+  }
+  memcpy(pGrid->aKey, m, sizeof(pGrid->aKey));
+  pGrid->isValid = 1;
+}
+
+/*
+ * gridCandidates --
+ *   The indices of the spheres that a search of the device rectangle (x1, y1)-(x2, y2) must
+ *   test, ascending (the draw order), into aOut; returns their count, or -1 when the
+ *   rectangle covers so many cells that testing every sphere costs less.
+ */
+int gridCandidates(VxlCullGrid *pGrid, int nSphere, float x1, float y1, float x2, float y2,
+                   int *aOut) {
+  int cx1 = std::max(gridCell(std::fmin(x1, x2)) - 1, 0);
+  int cy1 = std::max(gridCell(std::fmin(y1, y2)) - 1, 0);
+  int cx2 = std::min(gridCell(std::fmax(x1, x2)) + 1, GRID_SIDE - 1);
+  int cy2 = std::min(gridCell(std::fmax(y1, y2)) + 1, GRID_SIDE - 1);
+  if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > GRID_MOST_CELLS) return -1;
+  if (++pGrid->iStamp == 0) {
+    memset(pGrid->aStamp, 0, nSphere * sizeof(unsigned int));
+    pGrid->iStamp = 1;
+  }
+  int n = 0;
+  for (int k = 0; k < pGrid->nAlways; k++) {
+    int i = pGrid->aAlways[k];
+    pGrid->aStamp[i] = pGrid->iStamp;
+    aOut[n++] = i;
+  }
+  for (int y = cy1; y <= cy2; y++) {
+    for (int x = cx1; x <= cx2; x++) {
+      int c = y * GRID_SIDE + x;
+      for (int k = pGrid->aCellStart[c]; k < pGrid->aCellStart[c + 1]; k++) {
+        int i = pGrid->aCellSphere[k];
+        if (pGrid->aStamp[i] == pGrid->iStamp) continue;
+        pGrid->aStamp[i] = pGrid->iStamp;
+        aOut[n++] = i;
+      }
+    }
+  }
+  std::sort(aOut, aOut + n);
+  return n;
+}
+
 /* Computes the spheres of the draw list's 3-D items, which VxlCullInvalidate has made
  * room for. */
 void rebuildSpheres(VxlWidget *pCanvas) {
+  if (pCanvas->pCullGrid != nullptr) pCanvas->pCullGrid->isValid = 0;
   int i = 0;
   for (VxlItem *p = pCanvas->pDrawList; p != nullptr; p = p->pNextDraw) {
     if (!isDrawn3d(p)) continue;
@@ -205,10 +392,31 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
   if (!pickPlanes(m, aPlane)) return 0;
   if (!pCanvas->isSphereValid) rebuildSpheres(pCanvas);
 
+  /* In a large scene, the spheres of the grid's cells under the pick rectangle, else all. */
+  int nCandidate = -1;
+  VxlAllocGuard candidates(nullptr);
+  if (pCanvas->nSphere >= GRID_LEAST_SPHERES && !(vxlReferencePaths & REFERENCE_GRID)) {
+    VxlTransform *pCamera = VxlTransformCameraProjection(pCanvas);
+    if (pCamera != nullptr) {
+      VxlCullGrid *pGrid = pCanvas->pCullGrid;
+      if (pGrid == nullptr || !pGrid->isValid ||
+          memcmp(pGrid->aKey, pCamera->m, sizeof(pGrid->aKey)) != 0) {
+        buildGrid(pCanvas, pCamera->m);
+      }
+      VxlTransformDelete(pCamera);
+      candidates.z = VxlAlloc(pCanvas->nSphere * static_cast<int>(sizeof(int)));
+      nCandidate =
+          gridCandidates(pCanvas->pCullGrid, pCanvas->nSphere, pPass->pickX1, pPass->pickY1,
+                         pPass->pickX2, pPass->pickY2, static_cast<int *>(candidates.z));
+    }
+  }
+  const int *aCandidate = static_cast<const int *>(candidates.z);
+  int nTest = nCandidate >= 0 ? nCandidate : pCanvas->nSphere;
+
   int nCodeAlloc = 0;
   VxlAllocGuard codes(nullptr);
-  for (int i = 0; i < pCanvas->nSphere; i++) {
-    const VxlCullSphere &s = pCanvas->aSphere[i];
+  for (int k = 0; k < nTest; k++) {
+    const VxlCullSphere &s = pCanvas->aSphere[nCandidate >= 0 ? aCandidate[k] : k];
     if (isSphereOutside(aPlane, s)) continue;
     VxlItem *pItem = s.pItem;
     if (VxlItemHidden(pItem)) continue;
@@ -236,6 +444,7 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
  */
 void VxlCullInvalidate(VxlWidget *pCanvas, int nItem) {
   pCanvas->isSphereValid = 0;
+  if (pCanvas->pCullGrid != nullptr) pCanvas->pCullGrid->isValid = 0;
   if (nItem > pCanvas->nSphereAlloc || pCanvas->aSphere == nullptr) {
     int nAlloc = nItem + nItem / 4 + 16;
     pCanvas->aSphere = static_cast<VxlCullSphere *>(
@@ -246,6 +455,8 @@ void VxlCullInvalidate(VxlWidget *pCanvas, int nItem) {
 
 /* Releases the sphere array of a widget that goes away. */
 void VxlCullFree(VxlWidget *pCanvas) {
+  freeGrid(pCanvas->pCullGrid);
+  pCanvas->pCullGrid = nullptr;
   VxlFree(pCanvas->aSphere);
   pCanvas->aSphere = nullptr;
   pCanvas->nSphere = pCanvas->nSphereAlloc = 0;

@@ -193,6 +193,18 @@ void transformSelect(const VxlWidget *pCanvas, VxlTransform *pM) {
  *   width 0; otherwise the caller releases it with VxlTransformDelete.
  */
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
+  VxlTransform *pResult = VxlTransformCameraProjection(pCanvas);
+  if (pResult != nullptr) transformSelect(pCanvas, pResult);
+  return pResult;
+}
+
+/*
+ * VxlTransformCameraProjection --
+ *   The camera's projection as VxlTransformProjection gives it outside a selection render,
+ *   also while one runs (not narrowed to its pick rectangle). Null when the window has
+ *   width 0; otherwise the caller releases it with VxlTransformDelete.
+ */
+VxlTransform *VxlTransformCameraProjection(VxlWidget *pCanvas) {
   /* The window's size, or an off-screen snapshot's while one draws. */
   int width, height;
   VxlPictureSize(pCanvas, &width, &height);
@@ -250,7 +262,6 @@ VxlTransform *VxlTransformProjection(VxlWidget *pCanvas) {
   VxlTransform *pResult = VxlTransformNew();
   transformCombine(&t, &r, &scratch);
   transformCombine(&scratch, &p, pResult);
-  transformSelect(pCanvas, pResult);
   return pResult;
 }
 

@@ -36,6 +36,7 @@ void transformScale(VxlTransform *pOut, double sx, double sy, double sz);
 void transformCombine(const VxlTransform *pM1, const VxlTransform *pM2, VxlTransform *pOut);
 
 VxlTransform *VxlTransformProjection(VxlWidget *pCanvas);
+VxlTransform *VxlTransformCameraProjection(VxlWidget *pCanvas);
 VxlTransform *VxlTransformOverview(VxlWidget *pCanvas);
 
 /*

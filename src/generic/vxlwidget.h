@@ -96,7 +96,10 @@ struct VxlWidget {
   VxlCullSphere *aSphere;       /* the draw list's 3-D items with their spheres, in order */
   int nSphere;
   int nSphereAlloc;
-  int isSphereValid;      /* 0 once the draw list was rebuilt or a vertex moved */
+  int isSphereValid;
+  VxlCullGrid *pCullGrid;
+      /* the spheres by window cell, null until searched */ /* 0 once the draw list was rebuilt or a
+                                                               vertex moved */
   VxlCreation *pCreation; /* while VxlItemCreate runs: the record of that creation, else null */
   VxlDrawPass *pPass;     /* while a scene pass is open: the record of that pass (vxldraw.h),
                            * else null */

@@ -182,6 +182,29 @@ TEST_F(CullTest, RandomScenesGiveTheSameHitsInTheSameOrder) {
   }
 }
 
+/* Scenes large enough for the grid of spheres: its candidates give what the full render
+ * gives, also after the camera moved (a new grid) and in the orthographic view. */
+TEST_F(CullTest, LargeScenesSearchedThroughTheGridGiveTheSameHits) {
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  for (int seed = 11; seed <= 12; seed++) {
+    ASSERT_EQ(vxlEval("foreach id [.w find all] {.w delete $id}"), TCL_OK);
+    ASSERT_EQ(vxlEval(("makeScene " + std::to_string(seed) + " 1000; update").c_str()), TCL_OK);
+    ASSERT_EQ(vxlEval(".w find viewport(200,150)"), TCL_OK);
+    ASSERT_GE(pCanvas->nSphere, 512) << "the scene must be large enough for the grid";
+    EXPECT_NE(pCanvas->pCullGrid, nullptr);
+    EXPECT_GT(comparePicks(seed, 20), 20) << "seed " << seed;
+    ASSERT_EQ(vxlEval(".w transform -camera {} {orbitup 20 orbitleft 35}"), TCL_OK);
+    comparePicks(seed + 100, 12);
+    ASSERT_EQ(vxlEval(".w configure -projection orthographic"), TCL_OK);
+    comparePicks(seed + 200, 12);
+    ASSERT_EQ(vxlEval(".w configure -projection perspective -cameralocation {0 0 5} "
+                      "-cameracenter {0 0 0} -cameraup {0 1 0}"),
+              TCL_OK);
+  }
+}
+
 TEST_F(CullTest, MovedAndChangedItemsAreCulledWhereTheyAreNow) {
   ASSERT_EQ(vxlEval("makeScene 7 60; update"), TCL_OK);
   ASSERT_EQ(vxlEval(".w find viewport(200,150)"), TCL_OK);
