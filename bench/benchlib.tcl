@@ -27,3 +27,23 @@ proc rss {} {
     close $f
     return [expr {$pages * 4096}]
 }
+
+# The faces of the benchmarks' mesh: a grid x grid grid of quads over [-1, 1] x [-1, 1],
+# each split in two, gently curved (grid 224 gives 100,352 triangles).
+proc benchMeshFaces {grid} {
+    set faces {}
+    for {set j 0} {$j < $grid} {incr j} {
+        for {set i 0} {$i < $grid} {incr i} {
+            set quad {}
+            foreach {di dj} {0 0 1 0 1 1 0 1} {
+                set u [expr {$i + $di}]
+                set v [expr {$j + $dj}]
+                lappend quad [list [expr {-1.0 + 2.0 * $u / $grid}] [expr {-1.0 + 2.0 * $v / $grid}] \
+                    [expr {0.1 * sin($u * 0.05) * cos($v * 0.05)}]]
+            }
+            lassign $quad a b c d
+            lappend faces [concat $a $b $c] [concat $a $c $d]
+        }
+    }
+    return $faces
+}

@@ -10,6 +10,8 @@ set t0 [clock microseconds]
 package require Tk
 package require Voxlane
 
+source [file join [file dirname [info script]] benchlib.tcl]
+
 voxlane .w -width 800 -height 600
 pack .w
 .w create polygon {-0.5 -0.5 0 0.5 -0.5 0 0 0.5 0} -color orange
@@ -20,22 +22,7 @@ vwait first
 after 300 {set ::later 1}
 vwait later
 
-set grid 224
-proc meshPoint {i j} {
-    global grid
-    list [expr {-1.0 + 2.0 * $i / $grid}] [expr {-1.0 + 2.0 * $j / $grid}] \
-        [expr {0.1 * sin($i * 0.05) * cos($j * 0.05)}]
-}
-set faces {}
-for {set j 0} {$j < $grid} {incr j} {
-    for {set i 0} {$i < $grid} {incr i} {
-        set a [meshPoint $i $j]
-        set b [meshPoint [expr {$i + 1}] $j]
-        set c [meshPoint [expr {$i + 1}] [expr {$j + 1}]]
-        set d [meshPoint $i [expr {$j + 1}]]
-        lappend faces [concat $a $b $c] [concat $a $c $d]
-    }
-}
+set faces [benchMeshFaces 224]
 .w create light {2 2 4}
 .w create polygon $faces -smooth 1 -tags mesh
 unset faces
