@@ -4,12 +4,19 @@
  *   The switch to the reference paths that the faster ones are tested against (vxlref.cpp):
  *   REFERENCE_SELECT draws the whole scene in a selection render, REFERENCE_COORDS makes coords
  *   build a replacement item, REFERENCE_DRAW draws without geometry buffers and the texts'
- *   atlas, REFERENCE_COLORS asks Tk for every colour word.
+ *   atlas, REFERENCE_COLORS asks Tk for every colour word, REFERENCE_PICK tests every face
+ *   of a polygon in a pick rather than those its faces' index hands over.
  */
 #ifndef VXLREF_H
 #define VXLREF_H
 
-enum { REFERENCE_SELECT = 1, REFERENCE_COORDS = 2, REFERENCE_DRAW = 4, REFERENCE_COLORS = 8 };
+enum {
+  REFERENCE_SELECT = 1,
+  REFERENCE_COORDS = 2,
+  REFERENCE_DRAW = 4,
+  REFERENCE_COLORS = 8,
+  REFERENCE_PICK = 16
+};
 extern int vxlReferencePaths;
 
 #endif /* VXLREF_H */
