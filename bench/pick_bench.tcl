@@ -36,9 +36,12 @@ unset faces
 update
 set nFace [lindex [.w statistics mesh] 3]
 
-# The window row of the mesh's lower edge under x = 400.
+# The last window row under x = 400 where the pick ray meets the mesh: the next row lies
+# within a pixel of its edge.
+.w configure -closeenough 0
 set yEdge 300
 while {[.w pick 400 [expr {$yEdge + 1}]] ne ""} { incr yEdge }
+.w configure -closeenough 1
 set n 0
 .w bind mesh <Motion> {incr n}
 event generate .w <Enter> -x 400 -y 300
@@ -71,5 +74,5 @@ foreach {label us} [list "pick on the mesh" $hit "pick beside the mesh" $miss \
         "pick on the outlined mesh" $outline "first pick after a move, less a pick" $build] {
     puts [format "%-40s %12.0f %12.3f" $label $us [expr {$us / $redraw}]]
 }
-puts "motion bindings run: $n"
+puts "motion bindings run: $n; the pick off the edge hits: [expr {[.w pick 400 [expr {$yEdge + 1}]] ne ""}]"
 exit

@@ -2,8 +2,8 @@
  * Picks of large polygon items through the faces' index against picks that test every face
  * (the reference switch): on random meshes of thousands of faces (triangles, bent quads and
  * faces that reach behind the eye, two layers one above the other), solid and outlined, with
- * several -closeenough values, before and after the items move, random picks give the same
- * item, face, depth and world point, to the last bit.
+ * several -closeenough values, seen from above and at a slant, before and after the items move,
+ * random picks give the same item, face, depth and world point, to the last bit.
  */
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@ proc meshFaces {n z} {
             set c [list $x1 $y1 [rnd [expr {$z - 0.1}] [expr {$z + 0.1}]]]
             set d [list $x0 $y1 [rnd [expr {$z - 0.1}] [expr {$z + 0.1}]]]
             if {rand() < 0.2} {
+                # Bent by a cell's width, so that its plane leaves its corners' box.
+                lset d 2 [expr {[lindex $d 2] + $x1 - $x0}]
                 lappend faces [concat $a $b $c $d]
             } else {
                 lappend faces [concat $a $b $c] [concat $a $c $d]
@@ -113,6 +115,11 @@ TEST_F(PickIndexTest, RandomMeshesGiveTheSameHits) {
   for (int seed = 1; seed <= 3; seed++) {
     ASSERT_EQ(vxlEval("foreach id [.w find all] {.w delete $id}"), TCL_OK);
     ASSERT_EQ(vxlEval(("makeMeshes " + std::to_string(seed)).c_str()), TCL_OK);
+    /* Straight above, and from two sides at a slant. */
+    const char *const azEye[] = {"0 0 5", "3 -2 3", "-1 3 2"};
+    ASSERT_EQ(
+        vxlEval((std::string(".w configure -cameralocation {") + azEye[seed - 1] + "}").c_str()),
+        TCL_OK);
     int nHit = comparePicks(seed, 1000);
     /* Most points lie over the meshes: the comparison means something. */
     EXPECT_GT(nHit, 8 * 500) << "seed " << seed;
