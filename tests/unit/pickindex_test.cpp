@@ -16,7 +16,8 @@ namespace {
 const char *const zMeshes = R"TCL(
 proc rnd {lo hi} { format %.4f [expr {$lo + ($hi - $lo) * rand()}] }
 # A bumpy grid of n x n cells across the view at height z, each cell two triangles or one
-# bent quad, and a few large faces that cross the near plane and reach behind the eye.
+# bent quad, a few large faces that cross the near plane and reach behind the eye, and a
+# face of many corners.
 proc meshFaces {n z} {
     set faces {}
     for {set i 0} {$i < $n} {incr i} {
@@ -40,6 +41,13 @@ proc meshFaces {n z} {
         lappend faces [list [rnd -3 3] [rnd -3 3] [rnd -2 1] [rnd -3 3] [rnd -3 3] [rnd 4 8] \
             [rnd -3 3] [rnd -3 3] [rnd 2 7]]
     }
+    # A bumpy disc of 90 corners.
+    set disc {}
+    for {set k 0} {$k < 90} {incr k} {
+        lappend disc [expr {0.8 * cos($k * 0.0698)}] [expr {0.8 * sin($k * 0.0698)}] \
+            [rnd [expr {$z + 0.1}] [expr {$z + 0.2}]]
+    }
+    lappend faces $disc
     return $faces
 }
 proc makeMeshes {seed} {
