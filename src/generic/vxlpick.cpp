@@ -4,7 +4,8 @@
  *   Picking by geometry: which items lie under a window point, the part of each that was hit
  *   (a face, a segment, a point or a coordinate list), the window depth of the hit and its
  *   world point. Hits are computed from the items' coordinates and the camera's projection,
- *   not from a render, so a pick costs a pass over the vertices and no drawing. The rule,
+ *   not from a render, so a pick costs at most a pass over the vertices (a polygon item of many
+ *   faces walks an index of its faces instead) and no drawing. The rule,
  *   the same for the current item and the pick subcommand: a filled face is hit where the
  *   pick ray meets it or within -closeenough pixels of its outline; a line or an outlined
  *   face within half its width plus -closeenough pixels; a point within the square of that

@@ -9,6 +9,7 @@
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlfaceindex.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
@@ -51,8 +52,12 @@ struct VxlPolygonItem {
   VxlColor diffuse;
   VxlColor specular;
   double shininess;
-  VxlColors *colors; /* per-corner colours, or null for -color and the materials */
+  VxlColors *colors;    /* per-corner colours, or null for -color and the materials */
+  VxlFaceIndex *pIndex; /* the faces' index for picks, made at the first pick after a move */
 };
+
+/* Items with fewer faces are picked by testing every face, which costs less than an index. */
+enum { INDEX_FACES = 256 };
 
 const float aDefCoord[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 const VxlTexCoords defCoords = {nullptr, 4, const_cast<float *>(aDefCoord)};
@@ -667,21 +672,30 @@ void polygonStatistics(VxlItem *pItem, int *aCount) {
 }
 
 void polygonDelete(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   VxlGeomForget(pItem, &polygonGeom);
+  if (p->pIndex != nullptr) VxlFaceIndexFree(p->pIndex);
   VxlFree(pItem);
 }
 
+/* The vertices moved: the faces' index stands for where they were. */
+void polygonMoved(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (p->pIndex != nullptr) VxlFaceIndexFree(p->pIndex);
+  p->pIndex = nullptr;
+}
+
 /*
- * polygonPick --
+ * pickEveryFace --
  *   The face nearest the eye under the pick point: a solid face where the pick ray meets
  *   it or, when the ray meets none, within -closeenough pixels of its outline; an outlined
  *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and
  * given the sides of the reach around the pick point that it lies beyond; a face whose corners all
- * lie beyond one and the same side (and in front of the eye) is passed over.
+ * lie beyond one and the same side (and in front of the eye) is passed over. Among faces hit
+ * at the same depth the first wins, and among its edges the first.
  */
-int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+int pickEveryFace(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
-  if (!pEnv->hasProjection) return 0;
   int nVertex = pItem->nVertex;
   /* Per vertex: the clip coordinates x y z w; then per vertex its side bits. */
   constexpr int LOCAL = 64;
@@ -747,6 +761,150 @@ int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   return isHit;
 }
 
+/* One pick of a polygon through its faces' index: the best hit so far, and the clip
+ * coordinates (four per corner) of the face being tested, in aLocal or, for a face of more
+ * corners, in a block of the room's that the pick frees at its end. */
+struct IndexedPick {
+  const VxlPolygonItem *p;
+  const VxlPickEnv *pEnv;
+  double reach;
+  int isHit;
+  VxlPickHit *pHit;
+  int nRoom; /* corners that aClip has room for */
+  double *aClip;
+  VxlAllocGuard room{nullptr};
+  double aLocal[4 * 64];
+};
+
+/*
+ * faceSides --
+ *   Projects the corners of face f as pickEveryFace projects the vertices, into the pick's
+ *   aClip, and returns the sides of the reach that every corner lies beyond (0 when the face
+ *   is to be tested). *paIdx and *pn receive the face's corners.
+ */
+unsigned int faceSides(IndexedPick *pPick, int f, const int **paIdx, int *pn) {
+  const VxlPolygonItem *p = pPick->p;
+  const VxlPickEnv *pEnv = pPick->pEnv;
+  int r = f > 0 ? p->aFinalVertex[f - 1] : 0;
+  int n = p->aFinalVertex[f] - r;
+  *paIdx = &p->aIdx[r];
+  *pn = n;
+  if (n > pPick->nRoom) {
+    VxlFree(pPick->room.z);
+    pPick->room.z = VxlAlloc(n * static_cast<int>(4 * sizeof(double)));
+    pPick->aClip = static_cast<double *>(pPick->room.z);
+    pPick->nRoom = n;
+  }
+  double reach = pPick->reach, x = pEnv->x, y = pEnv->y;
+  unsigned int common = 0xf;
+  for (int k = 0; k < n; k++) {
+    double *c = &pPick->aClip[4 * k];
+    VxlPickClip(pEnv, p->common.aVertex[(*paIdx)[k]], c);
+    unsigned int side = 0;
+    if (c[3] > 0.0) {
+      double wx, wy;
+      VxlPickWindow(pEnv, c, &wx, &wy);
+      side =
+          (wx < x - reach) | (wx > x + reach) << 1 | (wy < y - reach) << 2 | (wy > y + reach) << 3;
+    }
+    common &= side;
+  }
+  return common;
+}
+
+/* Whether a hit at depth on face f wins over the pick's best: the nearer, then the first
+ * face, as in pickEveryFace's order. */
+int isBetter(const IndexedPick *pPick, int f, double depth) {
+  const VxlPickHit *pHit = pPick->pHit;
+  return !pPick->isHit || depth < pHit->depth || (depth == pHit->depth && f < pHit->iPart);
+}
+
+/* A face that the pick ray may meet: a hit there wins by depth. */
+void visitExact(void *pArg, int f) {
+  IndexedPick *pPick = static_cast<IndexedPick *>(pArg);
+  const int *aIdx;
+  int n;
+  if (faceSides(pPick, f, &aIdx, &n) != 0) return;
+  double aPoint[3], depth;
+  if (!VxlPickFace(pPick->pEnv, pPick->p->common.aVertex, aIdx, n, aPoint, &depth)) return;
+  if (!isBetter(pPick, f, depth)) return;
+  pPick->isHit = 1;
+  pPick->pHit->iPart = f;
+  pPick->pHit->depth = depth;
+  memcpy(pPick->pHit->aPoint, aPoint, sizeof(aPoint));
+}
+
+/* A face that may come within reach of the pick point: its edges in turn. */
+void visitNear(void *pArg, int f) {
+  IndexedPick *pPick = static_cast<IndexedPick *>(pArg);
+  const int *aIdx;
+  int n;
+  if (faceSides(pPick, f, &aIdx, &n) != 0) return;
+  const double *aClip = pPick->aClip;
+  const VxlVertex *aV = pPick->p->common.aVertex;
+  VxlPickHit *pHit = pPick->pHit;
+  for (int k = 0; k < n; k++) {
+    int b = k + 1 < n ? k + 1 : 0;
+    double s, depth;
+    if (!VxlPickSegment(pPick->pEnv, &aClip[4 * k], &aClip[4 * b], pPick->reach, &s, &depth)) {
+      continue;
+    }
+    if (!isBetter(pPick, f, depth)) continue;
+    pPick->isHit = 1;
+    pHit->iPart = f;
+    pHit->depth = depth;
+    const VxlVertex &va = aV[aIdx[k]], &vb = aV[aIdx[b]];
+    pHit->aPoint[0] = va.x + s * (static_cast<double>(vb.x) - va.x);
+    pHit->aPoint[1] = va.y + s * (static_cast<double>(vb.y) - va.y);
+    pHit->aPoint[2] = va.z + s * (static_cast<double>(vb.z) - va.z);
+  }
+}
+
+/*
+ * pickIndexed --
+ *   pickEveryFace's answer from the faces' index, made first when there is none: the faces
+ *   whose boxes the ray meets for a hit under the point; when there is none, the faces that
+ *   may come within reach. Returns 0 when the index cannot answer; else sets *pIsHit.
+ */
+int pickIndexed(VxlPolygonItem *p, const VxlPickEnv *pEnv, VxlPickHit *pHit, int *pIsHit) {
+  if (p->pIndex == nullptr) {
+    VxlFaceList list = {p->common.aVertex, p->common.nVertex, p->aIdx, p->aFinalVertex, p->nFace};
+    p->pIndex = VxlFaceIndexBuild(&list);
+  }
+  int isSolid = p->style == POLYGON_SOLID;
+  IndexedPick pick;
+  IndexedPick *pPick = &pick;
+  pPick->p = p;
+  pPick->pEnv = pEnv;
+  pPick->reach = pEnv->closeenough + (isSolid ? 0.0 : 0.5);
+  pPick->isHit = 0;
+  pPick->pHit = pHit;
+  pPick->nRoom = 64;
+  pPick->aClip = pick.aLocal;
+  if (isSolid && !VxlFaceIndexRay(p->pIndex, pEnv, visitExact, pPick)) return 0;
+  if (!pPick->isHit && pPick->reach > 0.0 &&
+      !VxlFaceIndexReach(p->pIndex, pEnv, pPick->reach, visitNear, pPick)) {
+    return 0;
+  }
+  *pIsHit = pPick->isHit;
+  return 1;
+}
+
+/*
+ * polygonPick --
+ *   The face nearest the eye under the pick point, as pickEveryFace finds it: through the
+ *   faces' index on an item of many faces, unless the reference paths are asked for.
+ */
+int polygonPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  if (!pEnv->hasProjection) return 0;
+  if (p->nFace >= INDEX_FACES && !(vxlReferencePaths & REFERENCE_PICK)) {
+    int isHit;
+    if (pickIndexed(p, pEnv, pHit, &isHit)) return isHit;
+  }
+  return pickEveryFace(pItem, pEnv, pHit);
+}
+
 const VxlItemType polygonType = {
     .zName = "polygon",
     .nMinVertex = 3,
@@ -759,6 +917,7 @@ const VxlItemType polygonType = {
     .xCoords = polygonCoords,
     .xPick = polygonPick,
     .xSetCoords = polygonSetCoords,
+    .xMoved = polygonMoved,
 };
 
 } /* namespace */

@@ -1,0 +1,370 @@
+/*
+ * vxlfaceindex.cpp --
+ *
+ *   The faces' bounding-volume hierarchy. Each face's box holds its corners and every point
+ *   of its own plane (the plane through its first corner across the normal that the pick's
+ *   face test computes) that lies over the face, so that every point that test can accept
+ *   lies in the box even on a face that is not flat; the boxes are widened by a margin far
+ *   beyond the rounding of that test. The faces are put in the order of their centres along
+ *   a Morton curve and the tree halves that order down to leaves of at most four faces, so a
+ *   build is a few passes over the faces and no comparison sort.
+ *
+ *   A walk never leaves out a face that the full test could accept: it passes a box over only
+ *   when the ray misses the box (widened again by the rounding of the ray's ends), or when
+ *   every corner of the box lies in front of the eye and the box's window outline lies wholly
+ *   beyond one side of the reach around the pick point, where each of the faces' corners then
+ *   lies too.
+ */
+#include "vxlbase.h"
+#include "vxlfaceindex.h"
+#include "vxlpick.h"
+#include "vxlres.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+enum { LEAF_FACES = 4, STACK_DEPTH = 64 };
+
+/* A node: a box and either two children (the left one right after the node) or faces. */
+struct FaceNode {
+  float aLo[3];
+  float aHi[3];
+  int iNext; /* an inner node: its right child; a leaf: its first face in aFace */
+  int nFace; /* a leaf: its number of faces; 0 for an inner node */
+};
+
+double lesser(double a, double b) {
+  return b < a ? b : a;
+}
+
+double greater(double a, double b) {
+  return b > a ? b : a;
+}
+
+/* The vertices' box and their largest magnitude; 0 when some vertex is not finite (the boxes
+ * of the faces would then hold nothing reliably). */
+int vertexBox(const VxlFaceList *pList, double aLo[3], double aHi[3], double *pScale) {
+  double scale = 0.0;
+  for (int c = 0; c < 3; c++) {
+    aLo[c] = HUGE_VAL;
+    aHi[c] = -HUGE_VAL;
+  }
+  for (int v = 0; v < pList->nVertex; v++) {
+    const VxlVertex &q = pList->aVertex[v];
+    const double a[3] = {q.x, q.y, q.z};
+    for (int c = 0; c < 3; c++) {
+      if (!std::isfinite(a[c])) return 0;
+      aLo[c] = lesser(aLo[c], a[c]);
+      aHi[c] = greater(aHi[c], a[c]);
+      scale = greater(scale, fabs(a[c]));
+    }
+  }
+  *pScale = scale;
+  return 1;
+}
+
+/*
+ * faceBox --
+ *   Writes the box of face f, widened by margin, to aBox (low corner, then high corner): its
+ *   corners and, along the axis that the face test drops, the values its plane takes over
+ *   the corners (the plane's values over the face lie between those).
+ */
+void faceBox(const VxlFaceList *pList, int f, double margin, float aBox[6]) {
+  int r0 = f > 0 ? pList->aFinal[f - 1] : 0;
+  int n = pList->aFinal[f] - r0;
+  const int *aIdx = &pList->aIdx[r0];
+  const VxlVertex *aV = pList->aVertex;
+  double aLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, aHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  double aN[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < n; i++) {
+    const VxlVertex &a = aV[aIdx[i]];
+    const VxlVertex &b = aV[aIdx[i + 1 < n ? i + 1 : 0]];
+    aN[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
+    aN[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
+    aN[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
+    const double q[3] = {a.x, a.y, a.z};
+    for (int c = 0; c < 3; c++) {
+      aLo[c] = lesser(aLo[c], q[c]);
+      aHi[c] = greater(aHi[c], q[c]);
+    }
+  }
+  int iDrop = 0;
+  if (fabs(aN[1]) > fabs(aN[iDrop])) iDrop = 1;
+  if (fabs(aN[2]) > fabs(aN[iDrop])) iDrop = 2;
+  int iu = iDrop == 0 ? 1 : 0, iv = iDrop == 2 ? 1 : 2;
+  if (aN[iDrop] != 0.0) {
+    const VxlVertex &v0 = aV[aIdx[0]];
+    const double o[3] = {v0.x, v0.y, v0.z};
+    double fd = 1.0 / aN[iDrop], fu = aN[iu] * fd, fv = aN[iv] * fd;
+    for (int i = 0; i < n; i++) {
+      const VxlVertex &v = aV[aIdx[i]];
+      const double q[3] = {v.x, v.y, v.z};
+      double d = o[iDrop] - (fu * (q[iu] - o[iu]) + fv * (q[iv] - o[iv]));
+      aLo[iDrop] = lesser(aLo[iDrop], d);
+      aHi[iDrop] = greater(aHi[iDrop], d);
+    }
+  }
+  for (int c = 0; c < 3; c++) {
+    aBox[c] = static_cast<float>(aLo[c] - margin);
+    aBox[3 + c] = static_cast<float>(aHi[c] + margin);
+  }
+}
+
+/* The 30-bit Morton code of a point's three 10-bit grid positions. */
+uint32_t spreadBits(uint32_t x) {
+  x &= 0x3ff;
+  x = (x | (x << 16)) & 0x030000ff;
+  x = (x | (x << 8)) & 0x0300f00f;
+  x = (x | (x << 4)) & 0x030c30c3;
+  x = (x | (x << 2)) & 0x09249249;
+  return x;
+}
+
+/* The Morton code of a box's centre on the grid of 1024 steps from aLo, aScale steps to a
+ * unit. */
+uint32_t centreCode(const float aBox[6], const double aLo[3], const double aScale[3]) {
+  uint32_t code = 0;
+  for (int c = 0; c < 3; c++) {
+    double q = (0.5 * (static_cast<double>(aBox[c]) + aBox[3 + c]) - aLo[c]) * aScale[c];
+    uint32_t iq = q > 0.0 ? (q < 1023.0 ? static_cast<uint32_t>(q) : 1023) : 0;
+    code |= spreadBits(iq) << c;
+  }
+  return code;
+}
+
+/*
+ * sortByCode --
+ *   Sorts the nFace entries of aEntry, each a code in the high word and a face in the low
+ *   one, by code (a stable radix sort, so equal codes keep the faces' order), using aSpare of
+ *   as many entries; the sorted entries end in aEntry.
+ */
+void sortByCode(uint64_t *aEntry, uint64_t *aSpare, int nFace) {
+  uint64_t *aFrom = aEntry, *aTo = aSpare;
+  for (int shift = 32; shift < 62; shift += 10) {
+    int aCount[1025];
+    memset(aCount, 0, sizeof(aCount));
+    for (int i = 0; i < nFace; i++) aCount[((aFrom[i] >> shift) & 0x3ff) + 1]++;
+    for (int b = 0; b < 1024; b++) aCount[b + 1] += aCount[b];
+    for (int i = 0; i < nFace; i++) aTo[aCount[(aFrom[i] >> shift) & 0x3ff]++] = aFrom[i];
+    uint64_t *aSwap = aFrom;
+    aFrom = aTo;
+    aTo = aSwap;
+  }
+  /* Three passes leave the entries in aSpare. */
+  memcpy(aEntry, aFrom, nFace * sizeof(uint64_t));
+}
+
+/* The build of one index: the nodes made so far, and the faces' boxes and order. */
+struct IndexBuild {
+  FaceNode *aNode;
+  int nNode;
+  const float *aBox;
+  const int *aFace;
+};
+
+void unionBox(FaceNode *pNode, const float *aLo, const float *aHi) {
+  for (int c = 0; c < 3; c++) {
+    float lo = pNode->aLo[c], hi = pNode->aHi[c];
+    pNode->aLo[c] = aLo[c] < lo ? aLo[c] : lo;
+    pNode->aHi[c] = aHi[c] > hi ? aHi[c] : hi;
+  }
+}
+
+/* Makes the subtree over the n faces from aFace[iFirst]; returns its root. */
+int buildNode(IndexBuild *pBuild, int iFirst, int n) {
+  int i = pBuild->nNode++;
+  FaceNode *pNode = &pBuild->aNode[i];
+  for (int c = 0; c < 3; c++) {
+    pNode->aLo[c] = HUGE_VALF;
+    pNode->aHi[c] = -HUGE_VALF;
+  }
+  if (n <= LEAF_FACES) {
+    pNode->iNext = iFirst;
+    pNode->nFace = n;
+    for (int k = 0; k < n; k++) {
+      const float *aBox = &pBuild->aBox[6 * pBuild->aFace[iFirst + k]];
+      unionBox(pNode, aBox, aBox + 3);
+    }
+    return i;
+  }
+  int nLeft = n / 2;
+  buildNode(pBuild, iFirst, nLeft);
+  int iRight = buildNode(pBuild, iFirst + nLeft, n - nLeft);
+  pNode->iNext = iRight;
+  pNode->nFace = 0;
+  unionBox(pNode, pBuild->aNode[i + 1].aLo, pBuild->aNode[i + 1].aHi);
+  unionBox(pNode, pBuild->aNode[iRight].aLo, pBuild->aNode[iRight].aHi);
+  return i;
+}
+
+/* Whether the ray o + t d, 0 <= t <= 1, meets the node's box widened by slack. */
+int rayMeetsBox(const double o[3], const double d[3], double slack, const FaceNode *pNode) {
+  double tEnter = -HUGE_VAL, tExit = HUGE_VAL;
+  for (int c = 0; c < 3; c++) {
+    double lo = pNode->aLo[c] - slack, hi = pNode->aHi[c] + slack;
+    if (d[c] == 0.0) {
+      if (o[c] < lo || o[c] > hi) return 0;
+      continue;
+    }
+    double ta = (lo - o[c]) / d[c], tb = (hi - o[c]) / d[c];
+    if (ta > tb) {
+      double t = ta;
+      ta = tb;
+      tb = t;
+    }
+    tEnter = greater(tEnter, ta);
+    tExit = lesser(tExit, tb);
+  }
+  return tEnter <= tExit && tExit >= -1e-9 && tEnter <= 1.0 + 1e-9;
+}
+
+/* Whether every corner of the node's box lies in front of the eye and its window outline
+ * lies wholly left of xLo, right of xHi, above yLo or below yHi. */
+int isBoxBeyond(const VxlPickEnv *pEnv, const FaceNode *pNode, double xLo, double xHi, double yLo,
+                double yHi) {
+  double xMin = HUGE_VAL, xMax = -HUGE_VAL, yMin = HUGE_VAL, yMax = -HUGE_VAL;
+  for (int k = 0; k < 8; k++) {
+    VxlVertex v;
+    memset(&v, 0, sizeof(v));
+    v.x = (k & 1) ? pNode->aHi[0] : pNode->aLo[0];
+    v.y = (k & 2) ? pNode->aHi[1] : pNode->aLo[1];
+    v.z = (k & 4) ? pNode->aHi[2] : pNode->aLo[2];
+    double aClip[4], wx, wy;
+    VxlPickClip(pEnv, v, aClip);
+    if (!(aClip[3] > 0.0)) return 0;
+    VxlPickWindow(pEnv, aClip, &wx, &wy);
+    xMin = lesser(xMin, wx);
+    xMax = greater(xMax, wx);
+    yMin = lesser(yMin, wy);
+    yMax = greater(yMax, wy);
+  }
+  return xMin > xHi || xMax < xLo || yMin > yHi || yMax < yLo;
+}
+
+} /* namespace */
+
+struct VxlFaceIndex {
+  int isUsable; /* 0 when some vertex is not finite: the walks then answer nothing */
+  int nNode;
+  FaceNode *aNode; /* the root first */
+  int *aFace;      /* the faces in the leaves' order */
+};
+
+/*
+ * VxlFaceIndexBuild --
+ *   Builds the index of the faces of pList, in one block from VxlAlloc that
+ *   VxlFaceIndexFree releases. The index refers to nothing of pList afterwards; it stands
+ *   for the vertices as they are now.
+ */
+VxlFaceIndex *VxlFaceIndexBuild(const VxlFaceList *pList) {
+  int nFace = pList->nFace;
+  double aLo[3], aHi[3], scale = 0.0;
+  int isUsable = nFace > 0 && nFace <= INT_MAX / 64 && vertexBox(pList, aLo, aHi, &scale);
+  int nByte = static_cast<int>(sizeof(VxlFaceIndex));
+  if (isUsable) nByte += nFace * static_cast<int>(sizeof(FaceNode) + sizeof(int));
+  VxlFaceIndex *pIndex = static_cast<VxlFaceIndex *>(VxlAlloc(nByte));
+  memset(pIndex, 0, sizeof(VxlFaceIndex));
+  pIndex->isUsable = isUsable;
+  if (!isUsable) return pIndex;
+  pIndex->aNode = reinterpret_cast<FaceNode *>(pIndex + 1);
+  pIndex->aFace = reinterpret_cast<int *>(pIndex->aNode + nFace);
+  /* Far beyond the rounding of the face test, and of a box corner to a float. */
+  double margin = 1e-5 * scale + 1e-30;
+  VxlAllocGuard scratch(
+      VxlAlloc(nFace * static_cast<int>(6 * sizeof(float) + 2 * sizeof(uint64_t))));
+  uint64_t *aEntry = static_cast<uint64_t *>(scratch.z);
+  uint64_t *aSpare = aEntry + nFace;
+  float *aBox = reinterpret_cast<float *>(aSpare + nFace);
+  double aScale[3];
+  for (int c = 0; c < 3; c++) aScale[c] = aHi[c] > aLo[c] ? 1023.0 / (aHi[c] - aLo[c]) : 0.0;
+  for (int f = 0; f < nFace; f++) {
+    faceBox(pList, f, margin, &aBox[6 * f]);
+    aEntry[f] = static_cast<uint64_t>(centreCode(&aBox[6 * f], aLo, aScale)) << 32 |
+                static_cast<uint32_t>(f);
+  }
+  sortByCode(aEntry, aSpare, nFace);
+  for (int i = 0; i < nFace; i++) pIndex->aFace[i] = static_cast<int>(aEntry[i] & 0xffffffffu);
+  IndexBuild build = {pIndex->aNode, 0, aBox, pIndex->aFace};
+  buildNode(&build, 0, nFace);
+  /* Leaves hold two faces or more once there are two, so there are fewer nodes than faces. */
+  assert(build.nNode <= nFace);
+  pIndex->nNode = build.nNode;
+  return pIndex;
+}
+
+void VxlFaceIndexFree(VxlFaceIndex *pIndex) {
+  VxlFree(pIndex);
+}
+
+/*
+ * VxlFaceIndexRay --
+ *   Hands xVisit every face whose box the pick ray between the near and the far plane
+ *   meets: every face that the pick's face test can find under the point is among them.
+ *   Returns 0, handing over nothing, when the index cannot answer (the caller then tests
+ *   every face).
+ */
+int VxlFaceIndexRay(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, VxlFaceVisit *xVisit,
+                    void *pArg) {
+  if (!pIndex->isUsable) return 0;
+  const double *o = pEnv->aNear;
+  double d[3], slack = 0.0;
+  for (int c = 0; c < 3; c++) {
+    d[c] = pEnv->aFar[c] - o[c];
+    slack = greater(slack, greater(fabs(o[c]), fabs(pEnv->aFar[c])));
+  }
+  slack *= 1e-9;
+  const FaceNode *aNode = pIndex->aNode;
+  int aStack[STACK_DEPTH];
+  int nStack = 0;
+  aStack[nStack++] = 0;
+  while (nStack > 0) {
+    int i = aStack[--nStack];
+    const FaceNode *pNode = &aNode[i];
+    if (!rayMeetsBox(o, d, slack, pNode)) continue;
+    if (pNode->nFace > 0) {
+      for (int k = 0; k < pNode->nFace; k++) xVisit(pArg, pIndex->aFace[pNode->iNext + k]);
+      continue;
+    }
+    assert(nStack + 2 <= STACK_DEPTH);
+    aStack[nStack++] = pNode->iNext;
+    aStack[nStack++] = i + 1;
+  }
+  return 1;
+}
+
+/*
+ * VxlFaceIndexReach --
+ *   Hands xVisit every face of which some corner lies behind the eye or within reach
+ *   pixels of the pick point along both window axes, or whose corners do not all lie
+ *   beyond one side of that square: every face that the pick's test of edges within reach
+ *   does not pass over is among them. Returns 0, handing over nothing, when the index
+ *   cannot answer.
+ */
+int VxlFaceIndexReach(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, double reach,
+                      VxlFaceVisit *xVisit, void *pArg) {
+  if (!pIndex->isUsable) return 0;
+  /* A thousandth of a pixel is far beyond the rounding of window positions. */
+  double r = reach + 1e-3;
+  double xLo = pEnv->x - r, xHi = pEnv->x + r, yLo = pEnv->y - r, yHi = pEnv->y + r;
+  const FaceNode *aNode = pIndex->aNode;
+  int aStack[STACK_DEPTH];
+  int nStack = 0;
+  aStack[nStack++] = 0;
+  while (nStack > 0) {
+    int i = aStack[--nStack];
+    const FaceNode *pNode = &aNode[i];
+    if (isBoxBeyond(pEnv, pNode, xLo, xHi, yLo, yHi)) continue;
+    if (pNode->nFace > 0) {
+      for (int k = 0; k < pNode->nFace; k++) xVisit(pArg, pIndex->aFace[pNode->iNext + k]);
+      continue;
+    }
+    assert(nStack + 2 <= STACK_DEPTH);
+    aStack[nStack++] = pNode->iNext;
+    aStack[nStack++] = i + 1;
+  }
+  return 1;
+}
