@@ -7,7 +7,9 @@
  *   and is reused by every redraw until then. Faces go in as the triangles of a fan around
  *   their first corner, which is how the renderer decomposes a GL_POLYGON, so the pixels
  *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face; each vertex carries
- *   the normal, texture coordinates and colour that the item gives it there. Selection
+ *   the normal, texture coordinates and colour that the item gives it there: its own, or
+ *   the item's flat colour (lit, the material component that differs between members,
+ *   which glColorMaterial takes from the vertices), so that colours do not end runs. Selection
  *   renders draw each item's range of the buffer under its own name, so picks see the
  *   same triangles. Also here: the warm-up draw that has the renderer compile its drawing
  *   paths when a context is made.
@@ -39,6 +41,7 @@ struct VxlGeomRun {
   int isLit;      /* vertices carry normals */
   int isTextured; /* and texture coordinates */
   int isColored;  /* and RGBA colours, last */
+  int eTrack;     /* lit: the material components those colours are (a GeomTrack) */
   GLenum ePrimitive;
   int isAlpha;     /* -enablealpha when built (it decides which items are opaque) */
   int iFrame;      /* the scene pass that last drew the run */
@@ -50,6 +53,9 @@ struct VxlGeomRun {
 };
 
 namespace {
+
+/* The material components that the colours of a lit run's vertices stand for. */
+enum GeomTrack { TRACK_NONE, TRACK_AMBIENT, TRACK_DIFFUSE, TRACK_BOTH };
 
 /*
  * runRetire --
@@ -123,6 +129,56 @@ int runIsCurrent(VxlGeomRun *pRun, VxlItem *pItem, const VxlGeomClass *pClass) {
   return 1;
 }
 
+int isSameColour(const float *a, const float *b) {
+  return memcmp(a, b, 4 * sizeof(float)) == 0;
+}
+
+/*
+ * joinTrack --
+ *   What a run whose vertex colours stand for eTrack (a GeomTrack) and whose first member
+ *   has the tones apFirst (see xTones) tracks once a member of the tones apTone joins
+ *   it, or -1 when that member cannot join: one component may differ between members (the
+ *   other must be the first member's), or both when they are equal in every member.
+ */
+int joinTrack(int eTrack, const float *const *apFirst, const float *const *apTone) {
+  int isAmbient = !isSameColour(apFirst[0], apTone[0]);
+  int isDiffuse = !isSameColour(apFirst[1], apTone[1]);
+  switch (eTrack) {
+    case TRACK_NONE:
+      if (!isAmbient) return isDiffuse ? TRACK_DIFFUSE : TRACK_NONE;
+      if (!isDiffuse) return TRACK_AMBIENT;
+      return isSameColour(apTone[0], apTone[1]) && isSameColour(apFirst[0], apFirst[1]) ? TRACK_BOTH
+                                                                                        : -1;
+    case TRACK_AMBIENT:
+      return isDiffuse ? -1 : TRACK_AMBIENT;
+    case TRACK_DIFFUSE:
+      return isAmbient ? -1 : TRACK_DIFFUSE;
+    default:
+      return isSameColour(apTone[0], apTone[1]) ? TRACK_BOTH : -1;
+  }
+}
+
+/* The colour that a vertex of the tones apTone carries in a run that tracks eTrack. */
+const float *trackedColour(int eTrack, const float *const *apTone) {
+  return eTrack == TRACK_DIFFUSE ? apTone[1] : apTone[0];
+}
+
+/*
+ * widenVertices --
+ *   Gives each of the nVertex vertices of nFloat floats at aData (a block of room for
+ *   nAlloc vertices) the four floats of pColor after them: returns the block, reallocated.
+ */
+float *widenVertices(float *aData, int nAlloc, int nVertex, int nFloat, const float *pColor) {
+  int nWide = nFloat + 4;
+  if (nAlloc == 0) return aData;
+  aData = static_cast<float *>(VxlRealloc(aData, nAlloc * nWide * static_cast<int>(sizeof(float))));
+  for (int v = nVertex - 1; v >= 0; v--) {
+    memmove(aData + v * nWide, aData + v * nFloat, nFloat * sizeof(float));
+    memcpy(aData + v * nWide + nFloat, pColor, 4 * sizeof(float));
+  }
+  return aData;
+}
+
 /* Items lie apart in memory: the next one is fetched while this one is looked at (a
  * small item and its arrays fill a few cache lines). */
 inline void prefetchItem(const VxlItem *pItem) {
@@ -134,7 +190,9 @@ inline void prefetchItem(const VxlItem *pItem) {
 /*
  * runBuild --
  *   Makes a run of pItem and the items after it in the draw list that draw under the same
- *   state, fills its buffer and links the members to it (each leaves its old run).
+ *   state, fills its buffer and links the members to it (each leaves its old run). Flat
+ *   colours go with the vertices: unlit always, lit (where they are materials) from the
+ *   first member whose material differs from the first one's.
  */
 VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlWidget *pCanvas = pItem->pCanvas;
@@ -144,7 +202,19 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   pRun->pContext = pCanvas->context;
   pRun->isLit = isLit;
   pRun->isTextured = pClass->xTextured != nullptr && pClass->xTextured(pItem);
-  pRun->isColored = pClass->xColored != nullptr && pClass->xColored(pItem);
+  int isOwn = pClass->xColored != nullptr && pClass->xColored(pItem);
+  pRun->isColored = isOwn;
+  pRun->eTrack = isOwn ? TRACK_BOTH : TRACK_NONE;
+  int isToned = !isOwn && pClass->xTones != nullptr;
+  const float *apFirst[2] = {nullptr, nullptr};
+  if (isToned) pClass->xTones(pItem, isLit, apFirst);
+  /* Unlit, the colours always go with the vertices, as the straightforward drawing gives
+   * them (one glColor a vertex): the renderer may round a colour that comes once for all
+   * vertices apart from the same colour given with each. */
+  if (isToned && !isLit) {
+    pRun->isColored = 1;
+    pRun->eTrack = TRACK_BOTH;
+  }
   int nFloat = runFloats(pRun);
   pRun->ePrimitive = pClass->ePrimitive;
   pRun->isAlpha = pCanvas->options.enablealpha;
@@ -157,9 +227,24 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlItem *q = pItem;
   for (; q != nullptr; q = q->pNextDraw) {
     prefetchItem(q->pNextDraw);
-    if (q != pItem &&
-        (q->pType != pItem->pType || !isRunnable(q, pClass) || !pClass->xSameState(pItem, q))) {
+    if (q != pItem && (q->pType != pItem->pType || !isRunnable(q, pClass) ||
+                       (pClass->xColored != nullptr && pClass->xColored(q) != isOwn) ||
+                       !pClass->xSameState(pItem, q))) {
       break;
+    }
+    const float *pColor = nullptr;
+    if (isToned) {
+      const float *apTone[2];
+      pClass->xTones(q, isLit, apTone);
+      int eTrack = joinTrack(pRun->eTrack, apFirst, apTone);
+      if (eTrack < 0) break;
+      if (!pRun->isColored && eTrack != TRACK_NONE) {
+        aData = widenVertices(aData, nAlloc, pRun->nVertex, nFloat, trackedColour(eTrack, apFirst));
+        pRun->isColored = 1;
+        nFloat = runFloats(pRun);
+      }
+      pRun->eTrack = eTrack;
+      if (pRun->isColored) pColor = trackedColour(eTrack, apTone);
     }
     int n = pClass->xCount(q);
     if (pRun->nVertex + n > nAlloc) {
@@ -167,7 +252,7 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
       aData = static_cast<float *>(
           VxlRealloc(aData, nAlloc * nFloat * static_cast<int>(sizeof(float))));
     }
-    pClass->xEmit(q, isLit, aData + pRun->nVertex * nFloat);
+    pClass->xEmit(q, isLit, pColor, aData + pRun->nVertex * nFloat);
     VxlGeomLink *pLink = pClass->xLink(q);
     leaveRun(pLink);
     pLink->pRun = pRun;
@@ -209,11 +294,20 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
     glTexCoordPointer(2, GL_FLOAT, nStride,
                       reinterpret_cast<const void *>(iTexCoord * sizeof(float)));
   }
+  int isTracked = pRun->isColored && pRun->isLit;
   if (pRun->isColored) {
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_FLOAT, nStride, reinterpret_cast<const void *>(iColor * sizeof(float)));
   }
+  if (isTracked) {
+    static const GLenum aMode[] = {GL_AMBIENT_AND_DIFFUSE, GL_AMBIENT, GL_DIFFUSE,
+                                   GL_AMBIENT_AND_DIFFUSE};
+    glColorMaterial(GL_FRONT_AND_BACK, aMode[pRun->eTrack]);
+    glEnable(GL_COLOR_MATERIAL);
+  }
   glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+  /* The tracked material keeps the last vertex's colour: each item sets its own. */
+  if (isTracked) glDisable(GL_COLOR_MATERIAL);
   if (pRun->isColored) glDisableClientState(GL_COLOR_ARRAY);
   if (pRun->isTextured) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   if (pRun->isLit) glDisableClientState(GL_NORMAL_ARRAY);
@@ -294,10 +388,10 @@ namespace {
 
 /* Draws the three vertices of a buffer as the primitive given, with the layout a run of
  * the same kind has: lit with a light of the kind given (positional or at the horizon),
- * textured (with a texture already bound) or neither, with colours (the material, lit) or
- * without. */
+ * textured (with a texture already bound) or neither, with colours (lit, the material
+ * components eTrack) or without. */
 void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 0,
-                   int isColored = 0) {
+                   int isColored = 0, GLenum eTrack = GL_AMBIENT_AND_DIFFUSE) {
   if (isAlpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -325,7 +419,10 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 
     glTexCoordPointer(2, GL_FLOAT, nStride, reinterpret_cast<const void *>(nFloat * sizeof(float)));
   }
   if (isColored) {
-    if (eLight > 0) VxlColorMaterialBegin();
+    if (eLight > 0) {
+      glColorMaterial(GL_FRONT_AND_BACK, eTrack);
+      glEnable(GL_COLOR_MATERIAL);
+    }
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_FLOAT, nStride, reinterpret_cast<const void *>(iColor * sizeof(float)));
   }
@@ -334,7 +431,7 @@ void warmPrimitive(GLenum ePrimitive, int eLight, int isAlpha, int isTextured = 
   glDrawArrays(ePrimitive, 0, 3);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
-  VxlColorMaterialEnd();
+  glDisable(GL_COLOR_MATERIAL);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
@@ -347,6 +444,9 @@ void warmScene() {
     warmPrimitive(GL_TRIANGLES, eLight, 0);
     warmPrimitive(GL_TRIANGLES, eLight, 0, 1);
     warmPrimitive(GL_TRIANGLES, eLight, 0, 0, 1);
+    if (eLight == 0) continue;
+    warmPrimitive(GL_TRIANGLES, eLight, 0, 0, 1, GL_DIFFUSE);
+    warmPrimitive(GL_TRIANGLES, eLight, 0, 0, 1, GL_AMBIENT);
   }
   warmPrimitive(GL_TRIANGLES, 0, 1);
   for (float fWidth = 1.0f; fWidth < 4.0f; fWidth += 2.0f) {
@@ -364,10 +464,10 @@ void warmScene() {
 /*
  * VxlGeomWarmUp --
  *   Has the renderer compile the drawing paths that a redraw uses most (faces from
- *   buffers, unlit, lit by either kind of light, blended or not, with per-vertex colours or
- *   without; lines and points; the overlay's polygons and labels) while the context is
- *   new, so that the first redraw does not pay for it. Every primitive lies outside the
- *   view: nothing is drawn. The GL state is left as it was.
+ *   buffers, unlit, lit by either kind of light, blended or not, with per-vertex colours
+ *   (lit, as either material or both) or without; lines and points; the overlay's polygons and
+ * labels) while the context is new, so that the first redraw does not pay for it. Every primitive
+ * lies outside the view: nothing is drawn. The GL state is left as it was.
  *
  *   It never enters selection mode: the renderer keeps half a megabyte for good for every
  *   context that ever ran a selection render, so only a widget that searches its viewport

@@ -156,7 +156,8 @@ void drawCulled(VxlItem *pItem, int iFirst, int iEnd, const unsigned char *aCode
   if (isOpen) glEnd();
 }
 
-/* Draws one vertex group, unlit, in the item's colour or its vertices' colours. */
+/* Draws one vertex group, unlit, in the item's colour or its vertices' colours, given with
+ * every vertex (as the buffers give them: see drawPrimitive in vxlpolygon.cpp). */
 void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int i = static_cast<int>(reinterpret_cast<intptr_t>(clientData));
@@ -185,7 +186,7 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
     }
     for (int k = iFirst; k < iEnd; k++) {
       const VxlVertex &p = pItem->aVertex[k];
-      if (pColors != nullptr) glColor4fv(VxlColorsAt(pColors, k));
+      glColor4fv(pColors != nullptr ? VxlColorsAt(pColors, k) : &pLine->color.red);
       glVertex3f(p.x, p.y, p.z);
     }
     glEnd();
@@ -214,23 +215,27 @@ int isColoredLine(VxlItem *pItem) {
   return reinterpret_cast<VxlLineItem *>(pItem)->colors != nullptr;
 }
 
-/* The same width, and the same colour or per-vertex colours in both (they travel in the
- * buffer). */
+/* The same width (the colours travel in the buffer). */
 int isSameLine(VxlItem *pA, VxlItem *pB) {
-  VxlLineItem *a = reinterpret_cast<VxlLineItem *>(pA);
-  VxlLineItem *b = reinterpret_cast<VxlLineItem *>(pB);
-  if ((a->colors == nullptr) != (b->colors == nullptr) || a->width != b->width) return 0;
-  return a->colors != nullptr || memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
+  return reinterpret_cast<VxlLineItem *>(pA)->width == reinterpret_cast<VxlLineItem *>(pB)->width;
 }
 
-/* Writes vertex k of the item, followed by its colour when it has per-vertex colours. */
-inline float *emitVertex(const VxlLineItem *pLine, int k, float *aOut) {
+/* Lines and points are unlit: -color. */
+void pointlineTones(VxlItem *pItem, int, const float **apTone) {
+  VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
+  apTone[0] = apTone[1] = &pLine->color.red;
+}
+
+/* Writes vertex k of the item, followed by its colour when it has per-vertex colours, or
+ * by pColor when that is not null. */
+inline float *emitVertex(const VxlLineItem *pLine, int k, const float *pColor, float *aOut) {
   const VxlVertex &v = pLine->common.aVertex[k];
   *aOut++ = v.x;
   *aOut++ = v.y;
   *aOut++ = v.z;
-  if (pLine->colors == nullptr) return aOut;
-  memcpy(aOut, VxlColorsAt(pLine->colors, k), 4 * sizeof(float));
+  if (pLine->colors != nullptr) pColor = VxlColorsAt(pLine->colors, k);
+  if (pColor == nullptr) return aOut;
+  memcpy(aOut, pColor, 4 * sizeof(float));
   return aOut + 4;
 }
 
@@ -241,13 +246,13 @@ int lineCount(VxlItem *pItem) {
 
 /* Each polyline as its separate segments, which the renderer draws as it draws a strip's,
  * each end in its vertex's colour when the item has per-vertex colours. */
-void lineEmit(VxlItem *pItem, int, float *aOut) {
+void lineEmit(VxlItem *pItem, int, const float *pColor, float *aOut) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   int iFirst = 0;
   for (int i = 0; i < pLine->nLine; i++) {
     for (int k = iFirst; k + 1 < pLine->aFinalVertex[i]; k++) {
-      aOut = emitVertex(pLine, k, aOut);
-      aOut = emitVertex(pLine, k + 1, aOut);
+      aOut = emitVertex(pLine, k, pColor, aOut);
+      aOut = emitVertex(pLine, k + 1, pColor, aOut);
     }
     iFirst = pLine->aFinalVertex[i];
   }
@@ -257,20 +262,19 @@ int pointCount(VxlItem *pItem) {
   return pItem->nVertex;
 }
 
-void pointEmit(VxlItem *pItem, int, float *aOut) {
+void pointEmit(VxlItem *pItem, int, const float *pColor, float *aOut) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
-  if (pLine->colors == nullptr) {
+  if (pLine->colors == nullptr && pColor == nullptr) {
     memcpy(aOut, pItem->aVertex, pItem->nVertex * sizeof(VxlVertex));
     return;
   }
-  for (int k = 0; k < pItem->nVertex; k++) aOut = emitVertex(pLine, k, aOut);
+  for (int k = 0; k < pItem->nVertex; k++) aOut = emitVertex(pLine, k, pColor, aOut);
 }
 
-/* Unlit, in the item's colour (unless its vertices carry theirs), at its width. */
+/* Unlit, at the item's width (the colours come with the vertices). */
 void pointlineState(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
-  if (pLine->colors == nullptr) glColor4fv(&pLine->color.red);
   if (isPoint(pItem)) {
     glPointSize(VxlDrawnWidth(pLine->width));
   } else {
@@ -289,6 +293,7 @@ const VxlGeomClass lineGeom = {
     .xBuffered = isBufferedLine,
     .xCount = lineCount,
     .xColored = isColoredLine,
+    .xTones = pointlineTones,
     .xEmit = lineEmit,
     .xState = pointlineState,
     .xStateEnd = pointlineStateEnd,
@@ -301,6 +306,7 @@ const VxlGeomClass pointGeom = {
     .xBuffered = isBufferedLine,
     .xCount = pointCount,
     .xColored = isColoredLine,
+    .xTones = pointlineTones,
     .xEmit = pointEmit,
     .xState = pointlineState,
     .xStateEnd = pointlineStateEnd,

@@ -371,11 +371,15 @@ void drawStateEnd(VxlPolygonItem *p) {
   if (p->teximage != nullptr) glDisable(GL_TEXTURE_2D);
 }
 
-/* The primitive of one face, with its normals, texture coordinates and colours. */
+/* The primitive of one face, with its normals, texture coordinates and colours. Unlit, the
+ * colour goes with every corner: a colour set once before glBegin reaches the pixels
+ * rounded either as one value or as one a vertex, depending on what the renderer drew just
+ * before; with each corner it is always the latter, which is what the buffers give. */
 void drawPrimitive(VxlPolygonItem *p, int f) {
   const VxlTexCoords *pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
   int hasNormals = (p->common.flags & ITEMFLAG_NORMALS_VALID) != 0;
   const float *fn = &p->aFaceNormal[3 * f];
+  int isFlatColour = !isLit(p) && p->colors == nullptr;
   glBegin(p->style == POLYGON_SOLID ? GL_POLYGON : GL_LINE_LOOP);
   for (int r = f > 0 ? p->aFinalVertex[f - 1] : 0; r < p->aFinalVertex[f]; r++) {
     int v = p->aIdx[r];
@@ -395,7 +399,11 @@ void drawPrimitive(VxlPolygonItem *p, int f) {
       const float *st = &pCoords->aCoord[2 * (r % pCoords->nPair)];
       glTexCoord2f(st[0], st[1]);
     }
-    if (p->colors != nullptr) glColor4fv(VxlColorsAt(p->colors, r));
+    if (p->colors != nullptr) {
+      glColor4fv(VxlColorsAt(p->colors, r));
+    } else if (isFlatColour) {
+      glColor4fv(&p->color.red);
+    }
     const VxlVertex &q = p->common.aVertex[v];
     glVertex3f(q.x, q.y, q.z);
   }
@@ -443,21 +451,23 @@ int polygonColored(VxlItem *pItem) {
   return reinterpret_cast<VxlPolygonItem *>(pItem)->colors != nullptr;
 }
 
-/* The same texture object, or none, and per-corner colours in both or in neither (the
- * colours travel in the buffer). Uncoloured: the same colour unlit, the same material lit
- * (a face's normals travel in the buffer). Coloured: nothing more unlit, where the colours
- * replace -color; lit, where they are the ambient and diffuse material, the same specular
- * material and shininess. */
+/* The same texture object, or none; lit, the same specular material and shininess (a
+ * face's normals, and its colour or its ambient and diffuse material, travel in the
+ * buffer). */
 int isSameState(VxlItem *pA, VxlItem *pB) {
   VxlPolygonItem *a = reinterpret_cast<VxlPolygonItem *>(pA);
   VxlPolygonItem *b = reinterpret_cast<VxlPolygonItem *>(pB);
-  if (a->teximage != b->teximage || (a->colors == nullptr) != (b->colors == nullptr)) return 0;
-  int isColored = a->colors != nullptr;
-  if (!isLit(a)) return isColored || memcmp(&a->color.red, &b->color.red, 4 * sizeof(float)) == 0;
-  return (isColored || (memcmp(&a->ambient.red, &b->ambient.red, 4 * sizeof(float)) == 0 &&
-                        memcmp(&a->diffuse.red, &b->diffuse.red, 4 * sizeof(float)) == 0)) &&
-         memcmp(&a->specular.red, &b->specular.red, 4 * sizeof(float)) == 0 &&
+  if (a->teximage != b->teximage) return 0;
+  if (!isLit(a)) return 1;
+  return memcmp(&a->specular.red, &b->specular.red, 4 * sizeof(float)) == 0 &&
          a->shininess == b->shininess;
+}
+
+/* Unlit -color, lit -ambient and -diffuse. */
+void polygonTones(VxlItem *pItem, int isLitNow, const float **apTone) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  apTone[0] = isLitNow ? &p->ambient.red : &p->color.red;
+  apTone[1] = isLitNow ? &p->diffuse.red : &p->color.red;
 }
 
 /* Three vertices for every corner past the second of each face. */
@@ -470,10 +480,11 @@ int polygonCount(VxlItem *pItem) {
  * polygonEmit --
  *   Each face as the fan of triangles around its first corner, with the normals (when lit),
  *   texture coordinates (when textured) and colours (with -colors) that drawPrimitive gives
- *   the same corners. Each triangle lists its corners as the renderer does when it splits
- *   a GL_POLYGON, the first corner last: interpolation follows that order to the last bit.
+ *   the same corners, or else pColor (when not null) after every corner. Each triangle
+ *   lists its corners as the renderer does when it splits a GL_POLYGON, the first corner
+ *   last: interpolation follows that order to the last bit.
  */
-void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
+void polygonEmit(VxlItem *pItem, int isLitNow, const float *pColor, float *aOut) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   if (isLitNow && !(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
   const VxlTexCoords *pCoords = nullptr;
@@ -505,8 +516,9 @@ void polygonEmit(VxlItem *pItem, int isLitNow, float *aOut) {
           *aOut++ = st[0];
           *aOut++ = st[1];
         }
-        if (p->colors != nullptr) {
-          memcpy(aOut, VxlColorsAt(p->colors, c), 4 * sizeof(float));
+        const float *pRgba = p->colors != nullptr ? VxlColorsAt(p->colors, c) : pColor;
+        if (pRgba != nullptr) {
+          memcpy(aOut, pRgba, 4 * sizeof(float));
           aOut += 4;
         }
       }
@@ -531,6 +543,7 @@ const VxlGeomClass polygonGeom = {
     .xCount = polygonCount,
     .xTextured = polygonTextured,
     .xColored = polygonColored,
+    .xTones = polygonTones,
     .xEmit = polygonEmit,
     .xState = polygonState,
     .xStateEnd = polygonStateEnd,

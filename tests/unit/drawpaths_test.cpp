@@ -48,6 +48,26 @@ proc vxlpTriangles {n k args} {
     }
     return $ids
 }
+# n one-triangle items, each item's colour option (the first argument) another colour:
+# colour names and fractional components in turn, then the other options.
+proc vxlpColourful {n option args} {
+    set names {red green blue yellow white orange cyan magenta gray50 pink}
+    set ids {}
+    for {set i 0} {$i < $n} {incr i} {
+        set x [expr {-1.0 + 2.0 * ($i % 20) / 20}]
+        set y [expr {-1.0 + 2.0 * ($i / 20) / 20}]
+        set z [expr {0.1 * sin($i)}]
+        if {$i % 2} {
+            set c [list [expr {($i % 7) / 7.0}] [expr {0.3 + ($i % 11) / 17.0}] \
+                [expr {($i * 0.037) - floor($i * 0.037)}] 1]
+        } else {
+            set c [lindex $names [expr {($i / 2) % 10}]]
+        }
+        lappend ids [.w create polygon [list $x $y $z [expr {$x + 0.09}] $y 0 \
+            $x [expr {$y + 0.11}] [expr {-$z}]] $option $c {*}$args]
+    }
+    return $ids
+}
 proc vxlpWidget {{mode none} {w 240} {h 180}} {
     catch {destroy .w}
     option add *Voxlane.saveunder $mode
@@ -260,6 +280,45 @@ const SceneCase aSceneCase[] = {
      " -colors {red {0 1 0 0.5}}; .w create polygon [vxlpGrid 6 -0.5 -0.5 1.2]"
      " -colors {blue yellow}; vxlpTriangles 60 10 -colors {{1 1 1 0.4}}",
      ".w configure -enablealpha 0"},
+    {"a fractional colour first in a run of colours, and alone",
+     "vxlpWidget; .w create polygon {-1 -1 0 1 -1 0 0 1 0} -color {0.3 0.6 0.9};"
+     " vxlpColourful 100 -color",
+     ".w delete all; .w create polygon {-1 -1 0 1 -1 0 0 1 0} -color {0.3 0.6 0.9}"},
+    {"a line and points of fractional colours, alone and together",
+     "vxlpWidget; .w create line {-1 1 0 1 -1 0} -color {0.3 0.6 0.9}",
+     ".w create point {0 0 0.3} -color {0.1 0.7 0.33} -width 3; .w create point {0.2 0 0.3}"
+     " -color orange -width 3"},
+    {"one-triangle items each its own colour, names and fractions, unlit",
+     "vxlpWidget; vxlpColourful 300 -color; .w create line {-1 -1 0 1 1 0} -color red"
+     " -width 2; .w create line {-1 1 0 1 -1 0} -color {0.3 0.6 0.9} -width 2;"
+     " .w create point {0 0 0.3} -color {0.1 0.7 0.33} -width 3; .w create point"
+     " {0.2 0 0.3} -color orange -width 3; vxlpColourful 40 -color -colors {red blue}",
+     ".w itemconfigure 7 -color {0.25 0.5 0.75}; .w itemconfigure 300 -color cyan"},
+    {"one-triangle items each its own diffuse, lit",
+     "vxlpWidget; .w create light {0.5 0.5 3}; vxlpColourful 300 -diffuse -smooth 1",
+     ".w itemconfigure 50 -diffuse {0.123 0.456 0.789 1}"},
+    {"one-triangle items each its own ambient, lit",
+     "vxlpWidget; .w create light {0.5 0.5 3} -ambient {0.4 0.4 0.4 1}; .w create light"
+     " {-1 0 2} -horizon 1; vxlpColourful 300 -ambient -diffuse {0.3 0.3 0.3 1}",
+     nullptr},
+    {"lit items whose ambient and diffuse differ per item, equal or apart",
+     "vxlpWidget; .w create light {0.5 0.5 3} -ambient {0.3 0.3 0.3 1}; set k 0;"
+     " foreach id [vxlpColourful 200 -diffuse] { set c [.w itemcget $id -diffuse];"
+     " if {$k % 3 == 0} { .w itemconfigure $id -ambient $c } elseif {$k % 3 == 1} {"
+     " .w itemconfigure $id -ambient [list 0.1 [expr {$k / 200.0}] 0.2 1] }; incr k }",
+     nullptr},
+    {"lit items of their own colours with specular and shininess differing in between",
+     "vxlpWidget; .w create light {0.5 0.5 3}; set k 0; foreach id [vxlpColourful 300"
+     " -diffuse -smooth 1] { if {$k % 40 >= 30} { .w itemconfigure $id -specular"
+     " {1 1 1 1} -shininess [expr {10 + $k % 3}] } elseif {$k % 40 >= 20} {"
+     " .w itemconfigure $id -specular {0.5 0.5 0.5 1} -shininess 5 }; incr k }",
+     nullptr},
+    {"lit and unlit colours of a textured run and of flat items after coloured ones",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 8"
+     " -height 8; vxlpTex put {{white yellow} {cyan white}} -to 0 0 8 8;"
+     " vxlpColourful 100 -color -teximage vxlpTex; vxlpColourful 60 -diffuse"
+     " -colors {red green}; vxlpColourful 100 -diffuse",
+     ".w create light {0 1 3}"},
     {"labels of several fonts, anchors and colours",
      "vxlpWidget; vxlpTriangles 100 50; set k 0; foreach font {Helvetica {Courier 14 bold}"
      " {Times 9 italic}} { foreach anchor {n ne e se s sw w nw center} {"
@@ -516,7 +575,8 @@ TEST_F(DrawPathsTest, RedrawsReuseTheBuffersUntilAnItemChanges) {
       {".w configure -background red", 0, 0},
       {".w transform -camera {} {orbitleft 10}", 0, 0},
       {".w find viewport(0,0,240,180)", 0, 0},
-      {".w itemconfigure [lindex $ids 50] -color green", 2, 3},
+      /* Colours do not split runs: the one run of all 200 items is built again. */
+      {".w itemconfigure [lindex $ids 50] -color green", 1, 1},
       {".w configure -background blue", 0, 0},
       {".w transform [lindex $ids 7] {move 0 0.1 0}", 1, 3},
       {".w create light {0 0 3}", 1, 4},
@@ -567,8 +627,10 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
       {".w configure -background black", 0},
       {".w transform -camera {} {orbitleft 10}", 0},
       {".w itemconfigure grid -colors {yellow}", 1},
+      /* Flat again, the grid shares one run with the red item after it, whose own run
+       * is built again once the grid has its colours back. */
       {".w itemconfigure grid -colors {}", 1},
-      {".w itemconfigure grid -colors {cyan {0 0 1}}", 1},
+      {".w itemconfigure grid -colors {cyan {0 0 1}}", 2},
       {".w coords l {-1 1 0 1 -1 0}", 1},
       {".w itemconfigure p -colors {green}", 1},
       {".w itemconfigure dots -colors {green white}", 0},
@@ -592,6 +654,65 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
 } /* namespace */
 
 namespace {
+
+/* Items that differ only in the colours that travel with the vertices (unlit -color, lit
+ * the ambient or the diffuse material, or both when equal in every item) are one run;
+ * other differences of the lit material, the width of lines, texture and per-vertex
+ * colours split them. Every scene draws the same picture both ways, and deleting items
+ * leaves no GL object of theirs behind. */
+TEST_F(DrawPathsTest, ColoursTravelInTheBuffersAndSplitNoRun) {
+  const char *const zTri = "[list $x 0 0 [expr {$x + 0.2}] 0 0 $x 0.3 0]";
+  struct {
+    const char *zItems; /* made after the widget, with x the place of the item */
+    int nRun;
+  } aCase[] = {
+      {"vxlpColourful 300 -color", 1},
+      {".w create light {0 0 3}; vxlpColourful 300 -diffuse -smooth 1", 1},
+      {".w create light {0 0 3}; vxlpColourful 300 -ambient", 1},
+      {".w create light {0 0 3}; foreach id [vxlpColourful 300 -diffuse] {"
+       " .w itemconfigure $id -ambient [.w itemcget $id -diffuse] }",
+       1},
+      /* The second item's diffuse differs from the first's, the third's ambient: the
+       * diffuse is tracked and the third starts a run. */
+      {".w create light {0 0 3}; foreach {x a d} {-1 {0.2 0.2 0.2 1} {0.5 0.5 0.5 1}"
+       " -0.5 {0.2 0.2 0.2 1} {0.3 0.6 0.9 1} 0 {0.1 0.2 0.3 1} {0.5 0.5 0.5 1}} {"
+       " .w create polygon TRI -ambient $a -diffuse $d }",
+       2},
+      /* Items 40 to 59 have another specular material, 80 to 99 another shininess. */
+      {".w create light {0 0 3}; set ids [vxlpColourful 120 -diffuse]; foreach id"
+       " [lrange $ids 40 59] { .w itemconfigure $id -specular {1 1 1 1} }; foreach id"
+       " [lrange $ids 80 99] { .w itemconfigure $id -shininess 12 }",
+       5},
+      {"set ids [vxlpColourful 100 -color]; foreach id [lrange $ids 30 39] {"
+       " .w itemconfigure $id -colors {red blue} }",
+       3},
+      {"foreach x {-1 -0.8 -0.6 -0.4 -0.2} { .w create line TRI -color [list 0.1 [expr {$x + 1}]"
+       " 0.7] -width 2 }; .w create line {0 0 0 1 1 0} -color {0.1 0.9 0.7} -width 2;"
+       " .w create line {0 0 0 1 1 0} -color {0.1 0.9 0.7} -width 3",
+       2},
+      {"foreach x {-1 -0.8 -0.6 -0.4 -0.2} { .w create point TRI -color [list $x 0.5 0.5]"
+       " -width 3 }",
+       1},
+  };
+  for (auto &c : aCase) {
+    std::string items = c.zItems;
+    for (size_t i; (i = items.find("TRI")) != std::string::npos;) items.replace(i, 3, zTri);
+    run("vxlpWidget; update");
+    Tcl_CmdInfo info;
+    ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+    VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+    int nGl = VxlResCount(RES_GLOBJECT);
+    run(items.c_str());
+    int nBefore = pCanvas->nRunBuilt;
+    run("update");
+    EXPECT_EQ(pCanvas->nRunBuilt - nBefore, c.nRun) << c.zItems;
+    EXPECT_EQ(VxlResCount(RES_GLOBJECT) - nGl, c.nRun) << c.zItems;
+    expectSame(c.zItems);
+    /* All but the last item gone: one buffer at most is left, for that item. */
+    run("foreach id [lrange [.w find all] 0 end-1] { .w delete $id }; update");
+    EXPECT_LE(VxlResCount(RES_GLOBJECT) - nGl, 1) << c.zItems;
+  }
+}
 
 /* A lit face that starts with a repeated corner (a pole of a surface of revolution) is
  * drawn, on both paths, as the same face without the repetition; opaque faces come from
