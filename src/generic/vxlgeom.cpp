@@ -6,7 +6,8 @@
  *   first redraw after any of its items changed, or after the draw list around it changed,
  *   and is reused by every redraw until then. Faces go in as the triangles of a fan around
  *   their first corner, which is how the renderer decomposes a GL_POLYGON, so the pixels
- *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face; each vertex carries
+ *   are the same as those of one glBegin(GL_POLYGON)/glEnd per face (outlined faces go in
+ *   as the pairs of their edges, which is how it splits a GL_LINE_LOOP); each vertex carries
  *   the normal, texture coordinates and colour that the item gives it there: its own, or
  *   the item's flat colour (lit, the material component that differs between members,
  *   which glColorMaterial takes from the vertices), so that colours do not end runs. Selection

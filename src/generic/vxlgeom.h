@@ -1,15 +1,15 @@
 /*
  * vxlgeom.h --
  *
- *   Geometry buffers and the warm-up of a new context. Opaque solid faces (and opaque lines and
- *   points) of consecutive items of the draw list that share one GL state are drawn from one GL
- *   buffer object with one draw call; their colours (lit, the ambient or diffuse material)
- *   may differ, since they travel with the vertices; the buffer is built at the first draw after
- * one of its items changed and reused by every redraw until then. An item type that buffers its
- * faces keeps a VxlGeomLink and describes itself with a VxlGeomClass. With REFERENCE_DRAW in
- *   vxlReferencePaths (below) every item and text (2dtext or label) draws the straightforward
- *   way instead (one glBegin/glEnd a face, four bitmaps a text), which these faster paths must
- *   match pixel for pixel.
+ *   Geometry buffers and the warm-up of a new context. Opaque faces, solid or outlined (and
+ *   opaque lines and points) of consecutive items of the draw list that share one GL state
+ *   are drawn from one GL buffer object with one draw call; their colours (lit, the ambient or
+ * diffuse material) may differ, since they travel with the vertices; the buffer is built at the
+ * first draw after one of its items changed and reused by every redraw until then. An item type
+ * that buffers its faces keeps a VxlGeomLink and describes itself with a VxlGeomClass. With
+ * REFERENCE_DRAW in vxlReferencePaths (below) every item and text (2dtext or label) draws the
+ * straightforward way instead (one glBegin/glEnd a face, four bitmaps a text), which these faster
+ * paths must match pixel for pixel.
  */
 #ifndef VXLGEOM_H
 #define VXLGEOM_H

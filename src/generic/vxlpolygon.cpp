@@ -430,8 +430,8 @@ int isFaceCulled(const VxlPolygonItem *p, int f, const unsigned char *aCode) {
 }
 
 /* ---------------------------------------------------------------------------------------
- * The polygon's side of the geometry buffers: solid, opaque faces, with per-corner colours
- * or without.
+ * The polygon's side of the geometry buffers: opaque faces, with per-corner colours or
+ * without; solid ones as triangles (polygonGeom), outlined ones as lines (outlineGeom).
  */
 
 VxlGeomLink *polygonLink(VxlItem *pItem) {
@@ -441,6 +441,11 @@ VxlGeomLink *polygonLink(VxlItem *pItem) {
 int isBuffered(VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   return p->style == POLYGON_SOLID && !isTranslucent(p);
+}
+
+int isOutlineBuffered(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  return p->style == POLYGON_OUTLINE && !isTranslucent(p);
 }
 
 int polygonTextured(VxlItem *pItem) {
@@ -526,6 +531,49 @@ void polygonEmit(VxlItem *pItem, int isLitNow, const float *pColor, float *aOut)
   }
 }
 
+/* Two vertices for every edge: a face has as many edges as corners. */
+int outlineCount(VxlItem *pItem) {
+  return 2 * reinterpret_cast<VxlPolygonItem *>(pItem)->nIdx;
+}
+
+/*
+ * outlineEmit --
+ *   Each face's closed outline as the pairs of its edges in the order of its corners, the
+ *   last edge back to the first corner, which is how the renderer splits a GL_LINE_LOOP:
+ *   every corner with the texture coordinates (when textured) and colour (with -colors)
+ *   that drawPrimitive gives it, or else pColor (when not null). Outlines are never lit.
+ */
+void outlineEmit(VxlItem *pItem, int isLitNow, const float *pColor, float *aOut) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  assert(!isLitNow);
+  (void)isLitNow;
+  const VxlTexCoords *pCoords = nullptr;
+  if (p->teximage != nullptr) pCoords = p->texcoords != nullptr ? p->texcoords : &defCoords;
+  int r = 0;
+  for (int f = 0; f < p->nFace; f++) {
+    int iStart = r;
+    for (; r < p->aFinalVertex[f]; r++) {
+      int aCorner[2] = {r, r + 1 < p->aFinalVertex[f] ? r + 1 : iStart};
+      for (int c : aCorner) {
+        const VxlVertex &q = p->common.aVertex[p->aIdx[c]];
+        *aOut++ = q.x;
+        *aOut++ = q.y;
+        *aOut++ = q.z;
+        if (pCoords != nullptr) {
+          const float *st = &pCoords->aCoord[2 * (c % pCoords->nPair)];
+          *aOut++ = st[0];
+          *aOut++ = st[1];
+        }
+        const float *pRgba = p->colors != nullptr ? VxlColorsAt(p->colors, c) : pColor;
+        if (pRgba != nullptr) {
+          memcpy(aOut, pRgba, 4 * sizeof(float));
+          aOut += 4;
+        }
+      }
+    }
+  }
+}
+
 void polygonState(VxlItem *pItem) {
   drawState(reinterpret_cast<VxlPolygonItem *>(pItem));
 }
@@ -549,14 +597,30 @@ const VxlGeomClass polygonGeom = {
     .xStateEnd = polygonStateEnd,
 };
 
+/* Outlined faces: unlit (the lights are off around an outline), so only the texture is
+ * state that splits a run. */
+const VxlGeomClass outlineGeom = {
+    .ePrimitive = GL_LINES,
+    .isLightable = 0,
+    .xLink = polygonLink,
+    .xSameState = isSameState,
+    .xBuffered = isOutlineBuffered,
+    .xCount = outlineCount,
+    .xTextured = polygonTextured,
+    .xColored = polygonColored,
+    .xTones = polygonTones,
+    .xEmit = outlineEmit,
+    .xState = polygonState,
+    .xStateEnd = polygonStateEnd,
+};
+
 /*
  * polygonDraw --
- *   Solid, opaque faces are drawn from the geometry buffers (the item's own part of them
- *   in a selection render that is not culled, once they are current). Otherwise opaque
- *   faces are drawn at once, under one setting of the item's state; each translucent face
- *   whose centre lies in front of the camera is deferred with the negated depth of its
- *   centre along the line of sight as its key. A culled selection render leaves out the
- *   faces wholly outside the pick volume.
+ *   Opaque faces, solid or outlined, are drawn from the geometry buffers (the item's own part of
+ * them in a selection render that is not culled, once they are current). Otherwise opaque faces are
+ * drawn at once, under one setting of the item's state; each translucent face whose centre lies in
+ * front of the camera is deferred with the negated depth of its centre along the line of sight as
+ * its key. A culled selection render leaves out the faces wholly outside the pick volume.
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
@@ -565,9 +629,10 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   const unsigned char *aCode = pPass->aCullCode;
   /* A culled selection render draws only the faces that reach the pick volume, one by
    * one; other renders draw from the buffers. */
-  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBuffered(pItem) &&
-      (!pPass->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, &polygonGeom)))) {
-    VxlGeomDraw(pCanvas, pItem, &polygonGeom);
+  const VxlGeomClass *pClass = p->style == POLYGON_SOLID ? &polygonGeom : &outlineGeom;
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && pClass->xBuffered(pItem) &&
+      (!pPass->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
+    VxlGeomDraw(pCanvas, pItem, pClass);
     return;
   }
   if (!isTranslucent(p)) {

@@ -414,6 +414,48 @@ const SceneCase aSceneCase[] = {
      " -smooth 1; .w create polygon {-0.5 -0.5 0.6 -0.5 -0.5 0.6 0.5 -0.5 0.6 0.5 0.5 0.6}"
      " -diffuse {0 1 0 0.5} -ambient {0 0.2 0 0.5}",
      ".w configure -enablealpha 0"},
+    {"outlined meshes, quads, pentagons and a degenerate face",
+     "vxlpWidget; .w create polygon [vxlpGrid 12] -style outline -color {0.8 0.5 0.2};"
+     " .w create polygon [vxlpGrid 7 -0.6 -0.6 1.1] -style outline -color cyan;"
+     " .w create polygon {-1 -1 0 0 -1 0 0.3 0 0.2 -0.2 0.4 0.1 -1.1 0 0}"
+     " {0 0 0 1 0 0 1 1 0.5 0 1 0} {0.2 -0.5 0 0.4 -0.5 0 0.6 -0.5 0} -style outline",
+     ".w transform -camera {} {orbitleft 20}"},
+    {"outlined items each their own colour, names and fractions",
+     "vxlpWidget; vxlpColourful 300 -color -style outline",
+     ".w itemconfigure 7 -color {0.25 0.5 0.75}; .w itemconfigure 200 -color cyan"},
+    {"outlines in a lit widget, among lit solid faces",
+     "vxlpWidget; .w create light {1 1 3}; .w create polygon [vxlpGrid 10] -smooth 1;"
+     " .w create polygon [vxlpGrid 10 -0.8 -0.8 1.6] -style outline -color yellow"
+     " -diffuse {1 0 0 1}; vxlpTriangles 40 10 -style outline -smooth 1",
+     ".w delete 0"},
+    {"outlines with per-corner colours, fewer colours than corners",
+     "vxlpWidget; .w create polygon [vxlpGrid 12] -style outline -colors {red {0 1 0} #0000ff};"
+     " .w create polygon {-1 -1 0.2 1 -1 0.2 0 1 0.2} -style outline -colors {yellow cyan};"
+     " .w create light {0 0 3}",
+     ".w itemconfigure 1 -colors {}"},
+    {"outlines after wide lines and points",
+     "vxlpWidget; .w create line {-1 -1 0 1 1 0} -color red -width 5;"
+     " .w create polygon [vxlpGrid 6] -style outline; .w create point {0 0 0.2} -width 7;"
+     " vxlpTriangles 40 10 -style outline; .w create line {-1 1 0 1 -1 0} -width 3",
+     nullptr},
+    {"solid and outlined items interleaved",
+     "vxlpWidget; set k 0; foreach id [vxlpTriangles 300 7] { if {$k % 5 < 2} {"
+     " .w itemconfigure $id -style outline }; incr k }; .w create polygon [vxlpGrid 5]"
+     " -style outline -color white",
+     ".w itemconfigure 10 -style outline; .w itemconfigure 0 -style solid;"
+     " .w create light {0 1 3}"},
+    {"textured outlines",
+     "vxlpWidget; catch {image delete vxlpTex}; image create photo vxlpTex -width 8"
+     " -height 8; vxlpTex put {{red blue} {green yellow}} -to 0 0 8 8;"
+     " .w create polygon [vxlpGrid 6] -style outline -teximage vxlpTex"
+     " -texcoords {0 0 1 0 1 1}; vxlpTriangles 30 10 -style outline",
+     nullptr},
+    {"translucent outlines on the straightforward path, opaque ones buffered",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [vxlpGrid 6] -color red;"
+     " .w create polygon [vxlpGrid 8 -0.8 -0.8 1.6] -style outline -color {0 1 0 0.5};"
+     " .w create polygon [vxlpGrid 5 -0.5 -0.5 1.0] -style outline -colors {blue {1 1 0 0.4}};"
+     " vxlpTriangles 60 10 -style outline",
+     ".w configure -enablealpha 0"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
@@ -649,6 +691,44 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
   expectSame("coloured items after the steps");
   run("destroy .w; update");
   for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
+}
+
+} /* namespace */
+
+namespace {
+
+/* Opaque outlined faces draw from buffers of their own, as lines: a run of outlined items
+ * ends at a solid one, lights (outlines are never lit) leave it as it is, and translucent
+ * outlines draw the reference way and build none. */
+TEST_F(DrawPathsTest, OutlinedFacesDrawFromBuffersOfTheirOwn) {
+  run("vxlpWidget; .w create polygon [vxlpGrid 6] -tags s1;"
+      " .w create polygon [vxlpGrid 6] -style outline -tags o1;"
+      " .w create polygon [vxlpGrid 4] -style outline -color red -tags o2;"
+      " .w create polygon [vxlpGrid 3] -color blue -tags s2");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  /* Each step, then a redraw: how many buffers it built. */
+  struct {
+    const char *zStep;
+    int nBuilt;
+  } aStep[] = {
+      {"", 3},
+      {".w configure -background black", 0},
+      {".w transform -camera {} {orbitleft 10}", 0},
+      {".w itemconfigure o2 -color green", 1},
+      /* o1's run loses o2, which starts one with s2. */
+      {".w itemconfigure o2 -style solid", 2},
+      {".w create light {0 0 3}", 2},
+      {".w configure -enablealpha 1; .w itemconfigure o1 -color {1 1 1 0.5}", 2},
+      {".w itemconfigure o1 -color {1 1 1 1}", 1},
+  };
+  for (auto &c : aStep) {
+    int nBefore = pCanvas->nRunBuilt;
+    run((std::string(c.zStep) + "; update").c_str());
+    EXPECT_EQ(pCanvas->nRunBuilt - nBefore, c.nBuilt) << c.zStep;
+  }
+  expectSame("outlined items after the steps");
 }
 
 } /* namespace */
