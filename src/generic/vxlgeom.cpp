@@ -193,9 +193,10 @@ inline void prefetchItem(const VxlItem *pItem) {
  *   Makes a run of pItem and the items after it in the draw list that draw under the same
  *   state, fills its buffer and links the members to it (each leaves its old run). Flat
  *   colours go with the vertices: unlit always, lit (where they are materials) from the
- *   first member whose material differs from the first one's.
+ *   first member whose material differs from the first one's. With isAlone the run is of
+ *   pItem only.
  */
-VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
+VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass, int isAlone = 0) {
   VxlWidget *pCanvas = pItem->pCanvas;
   int isLit = isLitNow(pCanvas, pClass);
   VxlGeomRun *pRun = static_cast<VxlGeomRun *>(VxlAlloc(sizeof(VxlGeomRun)));
@@ -228,7 +229,7 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   VxlItem *q = pItem;
   for (; q != nullptr; q = q->pNextDraw) {
     prefetchItem(q->pNextDraw);
-    if (q != pItem && (q->pType != pItem->pType || !isRunnable(q, pClass) ||
+    if (q != pItem && (isAlone || q->pType != pItem->pType || !isRunnable(q, pClass) ||
                        (pClass->xColored != nullptr && pClass->xColored(q) != isOwn) ||
                        !pClass->xSameState(pItem, q))) {
       break;
@@ -277,8 +278,9 @@ VxlGeomRun *runBuild(VxlItem *pItem, const VxlGeomClass *pClass) {
   return pRun;
 }
 
-/* Draws nVertex vertices of the run's buffer from iFirst on, as the run's primitives. */
-void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
+/* Draws nVertex vertices of the run's buffer from iFirst on, as the run's primitives; or,
+ * when aIndex is not null, the nVertex vertices it names (iFirst is 0 then). */
+void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex, const GLuint *aIndex = nullptr) {
   if (nVertex <= 0) return;
   int nStride = runFloats(pRun) * static_cast<int>(sizeof(float));
   int iTexCoord = 3 + (pRun->isLit ? 3 : 0);
@@ -306,7 +308,11 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex) {
     glColorMaterial(GL_FRONT_AND_BACK, aMode[pRun->eTrack]);
     glEnable(GL_COLOR_MATERIAL);
   }
-  glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+  if (aIndex != nullptr) {
+    glDrawElements(pRun->ePrimitive, nVertex, GL_UNSIGNED_INT, aIndex);
+  } else {
+    glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+  }
   /* The tracked material keeps the last vertex's colour: each item sets its own. */
   if (isTracked) glDisable(GL_COLOR_MATERIAL);
   if (pRun->isColored) glDisableClientState(GL_COLOR_ARRAY);
@@ -354,6 +360,27 @@ void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass)
   runDrawRange(pRun, 0, pRun->nVertex);
   pClass->xStateEnd(pItem);
   pPass->pDrawNext = pRun->pAfter;
+}
+
+/*
+ * VxlGeomDrawIndexed --
+ *   Draws, under the item's state, the nIndex vertices that aIndex names in a buffer of the
+ *   item alone (vertices numbered as xEmit writes them), made first when the item has none
+ *   that is current: the primitives of the item's faces in an order of the caller's, such
+ *   as translucent faces sorted by depth. Not for selection renders.
+ */
+void VxlGeomDrawIndexed(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass,
+                        const unsigned int *aIndex, int nIndex) {
+  assert(pCanvas->pPass != nullptr && !pCanvas->pPass->isPicking);
+  VxlGeomLink *pLink = pClass->xLink(pItem);
+  VxlGeomRun *pRun = pLink->pRun;
+  if (pRun == nullptr || pRun->nMember != 1 || !runIsCurrent(pRun, pItem, pClass)) {
+    if (pRun != nullptr) runRetire(pRun);
+    pRun = runBuild(pItem, pClass, 1);
+  }
+  pClass->xState(pItem);
+  runDrawRange(pRun, 0, nIndex, aIndex);
+  pClass->xStateEnd(pItem);
 }
 
 /*

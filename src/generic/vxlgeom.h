@@ -47,6 +47,8 @@ struct VxlGeomClass {
   void (*xStateEnd)(VxlItem *pItem) = nullptr;
 };
 void VxlGeomDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass);
+void VxlGeomDrawIndexed(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *pClass,
+                        const unsigned int *aIndex, int nIndex);
 int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomWarmUp(VxlWidget *pCanvas);

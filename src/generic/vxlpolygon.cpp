@@ -5,7 +5,8 @@
  *   coloured or lit with material colours, smooth-shaded across shared vertices, and
  *   textured from a Tk photo image. Equal vertices of one item are stored once, so smooth
  *   normals average the faces that meet at a vertex. Translucent faces are depth-sorted with
- *   the scene's other translucent geometry.
+ *   the scene's other translucent geometry. Opaque faces draw from the geometry buffers, and
+ *   translucent solid faces from a buffer of their item's, in the sorted order.
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
@@ -410,11 +411,20 @@ void drawPrimitive(VxlPolygonItem *p, int f) {
   glEnd();
 }
 
-/* Draws one face with its whole state: a deferred translucent face. */
+void drawSortedFaces(VxlItem *pItem, int f);
+
+/* Draws one face with its whole state: a deferred translucent face. Solid faces outside
+ * selection renders go from the item's buffer, with the faces of the requests after it. */
 void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  int f = static_cast<int>(reinterpret_cast<intptr_t>(clientData));
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && p->style == POLYGON_SOLID &&
+      !VxlPassPicking(pItem->pCanvas->pPass)) {
+    drawSortedFaces(pItem, f);
+    return;
+  }
   drawState(p);
-  drawPrimitive(p, static_cast<int>(reinterpret_cast<intptr_t>(clientData)));
+  drawPrimitive(p, f);
   drawStateEnd(p);
 }
 
@@ -614,13 +624,75 @@ const VxlGeomClass outlineGeom = {
     .xStateEnd = polygonStateEnd,
 };
 
+int isTranslucentBuffered(VxlItem *pItem) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  return p->style == POLYGON_SOLID && isTranslucent(p);
+}
+
+/* Translucent solid faces: a buffer of the item alone, drawn face by face in the order of
+ * their depths (drawSortedFaces). */
+const VxlGeomClass translucentGeom = {
+    .ePrimitive = GL_TRIANGLES,
+    .isLightable = 1,
+    .xLink = polygonLink,
+    .xSameState = isSameState,
+    .xBuffered = isTranslucentBuffered,
+    .xCount = polygonCount,
+    .xTextured = polygonTextured,
+    .xColored = polygonColored,
+    .xTones = polygonTones,
+    .xEmit = polygonEmit,
+    .xState = polygonState,
+    .xStateEnd = polygonStateEnd,
+};
+
+/*
+ * drawSortedFaces --
+ *   Draws the translucent face f, whose request is running, and the faces of the requests
+ *   that follow it in the sorted order as long as they are the item's own, with one draw of
+ *   their triangles from the item's buffer, in that order; the pass goes on after them.
+ */
+void drawSortedFaces(VxlItem *pItem, int f) {
+  VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
+  VxlWidget *pCanvas = pItem->pCanvas;
+  VxlDrawPass *pPass = pCanvas->pPass;
+  const VxlDrawCallback *aCallback = pCanvas->aCallback;
+  int iStart = pPass->iCallback - 1, iEnd = pPass->iCallback;
+  assert(iStart >= 0 && aCallback[iStart].pItem == pItem);
+  while (iEnd < pCanvas->nCallback && aCallback[iEnd].pItem == pItem &&
+         aCallback[iEnd].xCallback == polygonDrawFace) {
+    iEnd++;
+  }
+  /* The faces' triangles, three vertices each, lie in the buffer in the faces' order:
+   * face g's from three times its corners before it less two a face on. */
+  int nIndex = 0;
+  for (int i = iStart; i < iEnd; i++) {
+    int g = i == iStart ? f : static_cast<int>(reinterpret_cast<intptr_t>(aCallback[i].clientData));
+    nIndex += 3 * (p->aFinalVertex[g] - (g > 0 ? p->aFinalVertex[g - 1] : 0) - 2);
+  }
+  VxlAllocGuard indices(VxlAlloc(nIndex * static_cast<int>(sizeof(unsigned int))));
+  unsigned int *aIndex = static_cast<unsigned int *>(indices.z);
+  unsigned int *pOut = aIndex;
+  for (int i = iStart; i < iEnd; i++) {
+    int g = i == iStart ? f : static_cast<int>(reinterpret_cast<intptr_t>(aCallback[i].clientData));
+    int r = g > 0 ? p->aFinalVertex[g - 1] : 0;
+    unsigned int iFirst = static_cast<unsigned int>(3 * (r - 2 * g));
+    unsigned int iPast = iFirst + static_cast<unsigned int>(3 * (p->aFinalVertex[g] - r - 2));
+    for (unsigned int k = iFirst; k < iPast; k++) *pOut++ = k;
+  }
+  pPass->iCallback = iEnd;
+  VxlGeomDrawIndexed(pCanvas, pItem, &translucentGeom, aIndex, nIndex);
+}
+
 /*
  * polygonDraw --
- *   Opaque faces, solid or outlined, are drawn from the geometry buffers (the item's own part of
- * them in a selection render that is not culled, once they are current). Otherwise opaque faces are
- * drawn at once, under one setting of the item's state; each translucent face whose centre lies in
- * front of the camera is deferred with the negated depth of its centre along the line of sight as
- * its key. A culled selection render leaves out the faces wholly outside the pick volume.
+ *   Opaque faces, solid or outlined, are drawn from the geometry buffers (the item's own
+ *   part of them in a selection render that is not culled, once they are current).
+ *   Otherwise opaque faces are drawn at once, under one setting of the item's state; each
+ *   translucent face whose centre lies in front of the camera is deferred with the negated
+ *   depth of its centre along the line of sight as its key (solid ones then draw from a
+ *   buffer of the item's, those of consecutive requests together: drawSortedFaces). A
+ *   culled selection render leaves out the faces wholly outside the pick volume.
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);

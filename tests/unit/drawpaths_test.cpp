@@ -456,6 +456,33 @@ const SceneCase aSceneCase[] = {
      " .w create polygon [vxlpGrid 5 -0.5 -0.5 1.0] -style outline -colors {blue {1 1 0 0.4}};"
      " vxlpTriangles 60 10 -style outline",
      ".w configure -enablealpha 0"},
+    {"translucent meshes whose faces interleave in depth, unlit",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [vxlpGrid 10]"
+     " -color {1 0.5 0 0.5}; .w create polygon [vxlpGrid 9 -0.9 -0.9 1.8] -color {0 0.5 1 0.4};"
+     " .w create line {-1 -1 0.2 1 1 0.2} -color {1 1 1 0.5} -width 3; vxlpTriangles 40 10"
+     " -color {0 1 0 0.6}",
+     ".w transform -camera {} {orbitleft 30}"},
+    {"one translucent item whose faces cover each other, among other translucent items",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [concat [vxlpGrid 8]"
+     " [vxlpGrid 8 -0.7 -0.8 1.5] [list {-1 -1 0.5 1 -1 0.5 1 1 -0.4}]] -colors {{1 0 0 0.5}"
+     " {0 1 0 0.4} {0 0 1 0.6} {1 1 0 0.3}} -tags a; vxlpTriangles 40 10 -color {0 1 1 0.5};"
+     " .w create polygon [vxlpGrid 5 -0.4 -0.4 0.8] -color {1 1 1 0.5}",
+     ".w transform -camera {} {orbitup 50}; .w itemconfigure a -colors {}"
+     " -color {1 0.5 0 0.45}"},
+    {"translucent meshes lit, flat and smooth, with specular, and textured",
+     "vxlpWidget; .w configure -enablealpha 1; catch {image delete vxlpTex}; image create"
+     " photo vxlpTex -width 8 -height 8; vxlpTex put {{white yellow} {cyan white}} -to 0 0 8 8;"
+     " .w create light {1 1 3}; .w create polygon [vxlpGrid 10] -smooth 1"
+     " -diffuse {0.9 0.6 0.3 0.5} -specular {1 1 1 1} -shininess 20 -tags a;"
+     " .w create polygon [vxlpGrid 8 -0.7 -0.7 1.4] -ambient {0 0.3 0 0.6}"
+     " -diffuse {0.2 0.8 0.2 0.6}; .w create polygon [vxlpGrid 4 -0.5 -0.5 1]"
+     " -teximage vxlpTex -diffuse {1 1 1 0.5}",
+     ".w coords a [vxlpGrid 10 -1.1 -1.0 2.1]; .w transform -camera {} {orbitup 20}"},
+    {"translucent per-corner colours, unlit and lit, changed between redraws",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [vxlpGrid 10]"
+     " -colors {{1 0 0 0.5} {0 1 0 0.7} blue} -tags a; .w create polygon"
+     " [vxlpGrid 7 -0.6 -0.6 1.2] -colors {{1 1 0 0.3}} -smooth 1",
+     ".w itemconfigure a -colors {{0 1 1 0.4}}; .w create light {0 1 3}"},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
@@ -678,8 +705,9 @@ TEST_F(DrawPathsTest, ColouredItemsDrawFromBuffersOfTheirOwn) {
       {".w itemconfigure dots -colors {green white}", 0},
       {".w create light {0 0 3}", 2},
       {".w configure -background blue", 0},
-      /* Blending on rebuilds every run; the translucent grid builds none. */
-      {".w configure -enablealpha 1; .w itemconfigure grid -colors {{1 0 0 0.5}}", 3},
+      /* Blending on rebuilds every run; the translucent grid builds one of its own, which
+       * its sorted faces draw from. */
+      {".w configure -enablealpha 1; .w itemconfigure grid -colors {{1 0 0 0.5}}", 4},
       {".w itemconfigure l -colors {{1 0 0 0.5} blue}", 0},
       {".w configure -background red", 0},
   };
