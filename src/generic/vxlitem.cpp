@@ -91,7 +91,13 @@ void VxlItemDrawCallback(VxlWidget *pCanvas, void (*xCallback)(VxlItem *, Client
 void VxlItemDrawDoCallbacks(VxlWidget *pCanvas) {
   VxlDrawPass *pPass = pCanvas->pPass;
   assert(pPass != nullptr);
-  if (pCanvas->nCallback > 1) {
+  /* Requests often come sorted already (one item's translucent faces): a look costs less
+   * than a sort. */
+  int isSorted = 1;
+  for (int i = 1; i < pCanvas->nCallback && isSorted; i++) {
+    isSorted = cmpCallback(&pCanvas->aCallback[i - 1], &pCanvas->aCallback[i]) < 0;
+  }
+  if (!isSorted) {
     qsort(pCanvas->aCallback, pCanvas->nCallback, sizeof(VxlDrawCallback), cmpCallback);
   }
   /* A request may draw the ones after it too, moving the pass's iCallback on. */

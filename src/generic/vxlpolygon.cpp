@@ -34,6 +34,12 @@ namespace {
 enum { POLYGON_SOLID = 0, POLYGON_OUTLINE = 1 };
 const char *const PolygonStyles[] = {"solid", "outline", nullptr};
 
+/* A translucent face and its sort key, the negated depth of its centre. */
+struct VxlSortedFace {
+  float fKey;
+  int iFace;
+};
+
 /* The fields a redraw and a buffer build read come first, next to the common record. */
 struct VxlPolygonItem {
   VxlItem common;
@@ -53,8 +59,13 @@ struct VxlPolygonItem {
   VxlColor diffuse;
   VxlColor specular;
   double shininess;
-  VxlColors *colors;    /* per-corner colours, or null for -color and the materials */
-  VxlFaceIndex *pIndex; /* the faces' index for picks, made at the first pick after a move */
+  VxlColors *colors;      /* per-corner colours, or null for -color and the materials */
+  VxlFaceIndex *pIndex;   /* the faces' index for picks, made at the first pick after a move */
+  VxlSortedFace *aSorted; /* translucent faces in front of the camera by their keys, or null */
+  int nSorted;
+  int nSortChange;      /* the widget's count of item changes when aSorted was made */
+  VxlVertex sortEye;    /* and the camera's location */
+  VxlVertex sortCentre; /* and centre */
 };
 
 /* Items with fewer faces are picked by testing every face, which costs less than an index. */
@@ -684,6 +695,65 @@ void drawSortedFaces(VxlItem *pItem, int f) {
   VxlGeomDrawIndexed(pCanvas, pItem, &translucentGeom, aIndex, nIndex);
 }
 
+/* The depth of face f's centre (its corners from r on) along the line of sight from the
+ * camera at e looking at t. */
+float faceDepth(const VxlPolygonItem *p, int f, int r, const VxlVertex &e, const VxlVertex &t) {
+  float m[3] = {0, 0, 0};
+  int n = p->aFinalVertex[f] - r;
+  for (; r < p->aFinalVertex[f]; r++) {
+    const VxlVertex &q = p->common.aVertex[p->aIdx[r]];
+    m[0] += q.x;
+    m[1] += q.y;
+    m[2] += q.z;
+  }
+  for (float &c : m) c /= static_cast<float>(n);
+  return VxlDot(t.x - e.x, t.y - e.y, t.z - e.z, m[0] - e.x, m[1] - e.y, m[2] - e.z);
+}
+
+/* Orders sorted faces by key, then by face. */
+int cmpSortedFace(const void *pA, const void *pB) {
+  const VxlSortedFace *a = static_cast<const VxlSortedFace *>(pA);
+  const VxlSortedFace *b = static_cast<const VxlSortedFace *>(pB);
+  if (a->fKey != b->fKey) return a->fKey < b->fKey ? -1 : 1;
+  return a->iFace - b->iFace;
+}
+
+/*
+ * deferSortedFaces --
+ *   Defers the translucent faces in front of the camera with their keys, as polygonDraw's
+ *   loop does, but in the order of their keys (then of the faces), kept from the redraw
+ *   before while neither the camera nor any item has changed: the deferred requests then
+ *   mostly come already sorted.
+ */
+void deferSortedFaces(VxlPolygonItem *p) {
+  VxlWidget *pCanvas = p->common.pCanvas;
+  const VxlVertex &e = *pCanvas->options.cameralocation;
+  const VxlVertex &t = *pCanvas->options.cameracenter;
+  if (p->aSorted == nullptr || p->nSortChange != pCanvas->nItemChange ||
+      memcmp(&p->sortEye, &e, sizeof(VxlVertex)) != 0 ||
+      memcmp(&p->sortCentre, &t, sizeof(VxlVertex)) != 0) {
+    if (p->aSorted == nullptr) {
+      p->aSorted = static_cast<VxlSortedFace *>(
+          VxlAlloc(p->nFace * static_cast<int>(sizeof(VxlSortedFace))));
+    }
+    int n = 0, r = 0;
+    for (int f = 0; f < p->nFace; r = p->aFinalVertex[f], f++) {
+      float d = faceDepth(p, f, r, e, t);
+      if (d > 0) p->aSorted[n++] = {-d, f};
+    }
+    qsort(p->aSorted, n, sizeof(VxlSortedFace), cmpSortedFace);
+    p->nSorted = n;
+    p->nSortChange = pCanvas->nItemChange;
+    p->sortEye = e;
+    p->sortCentre = t;
+  }
+  for (int i = 0; i < p->nSorted; i++) {
+    const VxlSortedFace &s = p->aSorted[i];
+    VxlItemDrawCallback(pCanvas, polygonDrawFace, &p->common,
+                        reinterpret_cast<ClientData>(static_cast<intptr_t>(s.iFace)), s.fKey);
+  }
+}
+
 /*
  * polygonDraw --
  *   Opaque faces, solid or outlined, are drawn from the geometry buffers (the item's own
@@ -715,20 +785,15 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
     drawStateEnd(p);
     return;
   }
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && !pPass->isPicking && p->style == POLYGON_SOLID) {
+    deferSortedFaces(p);
+    return;
+  }
   const VxlVertex &e = *pCanvas->options.cameralocation;
   const VxlVertex &t = *pCanvas->options.cameracenter;
   int r = 0;
-  for (int f = 0; f < p->nFace; f++) {
-    float m[3] = {0, 0, 0};
-    int n = p->aFinalVertex[f] - r;
-    for (; r < p->aFinalVertex[f]; r++) {
-      const VxlVertex &q = pItem->aVertex[p->aIdx[r]];
-      m[0] += q.x;
-      m[1] += q.y;
-      m[2] += q.z;
-    }
-    for (float &c : m) c /= static_cast<float>(n);
-    float d = VxlDot(t.x - e.x, t.y - e.y, t.z - e.z, m[0] - e.x, m[1] - e.y, m[2] - e.z);
+  for (int f = 0; f < p->nFace; r = p->aFinalVertex[f], f++) {
+    float d = faceDepth(p, f, r, e, t);
     if (d > 0 && !isFaceCulled(p, f, aCode)) {
       VxlItemDrawCallback(pCanvas, polygonDrawFace, pItem,
                           reinterpret_cast<ClientData>(static_cast<intptr_t>(f)), -d);
@@ -825,6 +890,7 @@ void polygonDelete(VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   VxlGeomForget(pItem, &polygonGeom);
   if (p->pIndex != nullptr) VxlFaceIndexFree(p->pIndex);
+  if (p->aSorted != nullptr) VxlFree(p->aSorted);
   VxlFree(pItem);
 }
 

@@ -469,6 +469,10 @@ const SceneCase aSceneCase[] = {
      " .w create polygon [vxlpGrid 5 -0.4 -0.4 0.8] -color {1 1 1 0.5}",
      ".w transform -camera {} {orbitup 50}; .w itemconfigure a -colors {}"
      " -color {1 0.5 0 0.45}"},
+    {"one translucent item whose faces cover each other, turned with the camera still",
+     "vxlpWidget; .w configure -enablealpha 1; .w create polygon [concat [vxlpGrid 8]"
+     " [vxlpGrid 8 -0.7 -0.8 1.5]] -colors {{1 0 0 0.5} {0 1 0 0.4} {0 0 1 0.6}} -tags a",
+     ".w transform a {rotate 70 1 0.3 0}"},
     {"translucent meshes lit, flat and smooth, with specular, and textured",
      "vxlpWidget; .w configure -enablealpha 1; catch {image delete vxlpTex}; image create"
      " photo vxlpTex -width 8 -height 8; vxlpTex put {{white yellow} {cyan white}} -to 0 0 8 8;"
