@@ -47,3 +47,40 @@ proc benchMeshFaces {grid} {
     }
     return $faces
 }
+
+# Runs the benchmark script once for each side and round as a child process of its own
+# (script -child SIDE...), the order of the sides reversed every other round, and returns
+# a dictionary of what each side printed, one element a round.
+proc benchRounds {script sides rounds} {
+    set r [dict create]
+    for {set round 0} {$round < $rounds} {incr round} {
+        set order [expr {$round % 2 ? [lreverse $sides] : $sides}]
+        foreach side $order {
+            dict lappend r $side [exec [info nameofexecutable] $script -child {*}$side]
+        }
+    }
+    return $r
+}
+
+# The median of a list of numbers.
+proc benchMedian {l} {
+    set l [lsort -real $l]
+    return [lindex $l [expr {[llength $l] / 2}]]
+}
+
+# Prints each side's median and every figure of a dictionary from benchRounds, under a
+# heading that names the sides' column, and returns the medians by side.
+proc benchTable {r sides heading} {
+    puts [format "%-20s %10s   %s" $heading "median ms" "all runs"]
+    set medians [dict create]
+    foreach side $sides {
+        dict set medians $side [benchMedian [dict get $r $side]]
+        puts [format "%-20s %10.2f   %s" $side [dict get $medians $side] [dict get $r $side]]
+    }
+    return $medians
+}
+
+# The ratio of two sides' medians, to two places.
+proc benchRatio {medians a b} {
+    format %.2f [expr {[dict get $medians $a] / [dict get $medians $b]}]
+}

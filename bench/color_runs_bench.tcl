@@ -72,28 +72,9 @@ if {[lindex $argv 0] eq "-child"} {
 set aSide {
     {voxlane own 0} {voxlane one 0} {canvas own 0} {voxlane own 1} {voxlane one 1}
 }
-set script [info script]
-for {set round 0} {$round < $ROUNDS} {incr round} {
-    # Alternate the order of the sides from round to round.
-    set order [expr {$round % 2 ? [lreverse $aSide] : $aSide}]
-    foreach side $order {
-        lappend r($side) [exec [info nameofexecutable] $script -child {*}$side]
-    }
-}
-proc median {l} {
-    set l [lsort -real $l]
-    return [lindex $l [expr {[llength $l] / 2}]]
-}
-puts [format "%-20s %10s   %s" side "median ms" "all runs"]
-foreach side $aSide {
-    set m($side) [median $r($side)]
-    puts [format "%-20s %10.2f   %s" $side $m($side) $r($side)]
-}
-proc ratio {a b} {
-    global m
-    return [format %.2f [expr {$m($a) / $m($b)}]]
-}
-puts "unlit own / one colour: [ratio {voxlane own 0} {voxlane one 0}]"
-puts "unlit own / Tk canvas:  [ratio {voxlane own 0} {canvas own 0}]"
-puts "lit own / one diffuse:  [ratio {voxlane own 1} {voxlane one 1}]"
+set r [benchRounds [info script] $aSide $ROUNDS]
+set m [benchTable $r $aSide side]
+puts "unlit own / one colour: [benchRatio $m {voxlane own 0} {voxlane one 0}]"
+puts "unlit own / Tk canvas:  [benchRatio $m {voxlane own 0} {canvas own 0}]"
+puts "lit own / one diffuse:  [benchRatio $m {voxlane own 1} {voxlane one 1}]"
 exit 0

@@ -15,22 +15,7 @@ voxlane .w -width 800 -height 600 -background {0.1 0.2 0.3} -cameralocation {0 0
 pack .w
 update
 
-set grid 224
-proc meshPoint {i j} {
-    global grid
-    list [expr {-1.0 + 2.0 * $i / $grid}] [expr {-1.0 + 2.0 * $j / $grid}] \
-        [expr {0.1 * sin($i * 0.05) * cos($j * 0.05)}]
-}
-set faces {}
-for {set j 0} {$j < $grid} {incr j} {
-    for {set i 0} {$i < $grid} {incr i} {
-        set a [meshPoint $i $j]
-        set b [meshPoint [expr {$i + 1}] $j]
-        set c [meshPoint [expr {$i + 1}] [expr {$j + 1}]]
-        set d [meshPoint $i [expr {$j + 1}]]
-        lappend faces [concat $a $b $c] [concat $a $c $d]
-    }
-}
+set faces [benchMeshFaces 224]
 set mesh [.w create polygon $faces -tags mesh]
 unset faces
 update

@@ -38,27 +38,9 @@ if {[lindex $argv 0] eq "-child"} {
 }
 
 set aSide {{1.0 0} {0.5 0} {1.0 1} {0.5 1}}
-set script [info script]
-for {set round 0} {$round < $ROUNDS} {incr round} {
-    set order [expr {$round % 2 ? [lreverse $aSide] : $aSide}]
-    foreach side $order {
-        lappend r($side) [exec [info nameofexecutable] $script -child {*}$side]
-    }
-}
-proc median {l} {
-    set l [lsort -real $l]
-    return [lindex $l [expr {[llength $l] / 2}]]
-}
+set r [benchRounds [info script] $aSide $ROUNDS]
 puts "faces: [expr {2 * $GRID * $GRID}]"
-puts [format "%-12s %10s   %s" "alpha lit" "median ms" "all runs"]
-foreach side $aSide {
-    set m($side) [median $r($side)]
-    puts [format "%-12s %10.2f   %s" $side $m($side) $r($side)]
-}
-proc ratio {a b} {
-    global m
-    return [format %.2f [expr {$m($a) / $m($b)}]]
-}
-puts "unlit translucent / opaque: [ratio {0.5 0} {1.0 0}]"
-puts "lit translucent / opaque:   [ratio {0.5 1} {1.0 1}]"
+set m [benchTable $r $aSide "alpha lit"]
+puts "unlit translucent / opaque: [benchRatio $m {0.5 0} {1.0 0}]"
+puts "lit translucent / opaque:   [benchRatio $m {0.5 1} {1.0 1}]"
 exit 0

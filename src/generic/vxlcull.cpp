@@ -111,6 +111,7 @@ struct VxlCullGrid {
   int *aAlways;
   unsigned int *aStamp; /* per sphere: the search that last took it, to take it once */
   unsigned int iStamp;
+  int *aCandidate; /* room for a search's candidates: one entry a sphere */
 };
 
 namespace {
@@ -129,6 +130,7 @@ void freeGrid(VxlCullGrid *pGrid) {
   VxlFree(pGrid->aCellSphere);
   VxlFree(pGrid->aAlways);
   VxlFree(pGrid->aStamp);
+  VxlFree(pGrid->aCandidate);
   VxlFree(pGrid);
 }
 
@@ -184,6 +186,7 @@ void buildGrid(VxlWidget *pCanvas, const float *m) {
   VxlFree(pGrid->aCellSphere);
   VxlFree(pGrid->aAlways);
   VxlFree(pGrid->aStamp);
+  VxlFree(pGrid->aCandidate);
   pGrid->aCellStart = static_cast<int *>(VxlAlloc((N_CELL + 1) * static_cast<int>(sizeof(int))));
   memset(pGrid->aCellStart, 0, (N_CELL + 1) * sizeof(int));
   /* Per sphere its cell range (x1 y1 x2 y2), or x1 -1 for the always list, -2 for none. */
@@ -217,6 +220,7 @@ void buildGrid(VxlWidget *pCanvas, const float *m) {
       static_cast<unsigned int *>(VxlAlloc(nSphere * static_cast<int>(sizeof(int)) + 1));
   memset(pGrid->aStamp, 0, nSphere * sizeof(unsigned int));
   pGrid->iStamp = 0;
+  pGrid->aCandidate = static_cast<int *>(VxlAlloc(nSphere * static_cast<int>(sizeof(int)) + 1));
   /* Filled in sphere order, so every cell's list is ascending. */
   VxlAllocGuard fill(VxlAlloc(N_CELL * static_cast<int>(sizeof(int))));
   int *aFill = static_cast<int *>(fill.z);
@@ -394,7 +398,7 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
 
   /* In a large scene, the spheres of the grid's cells under the pick rectangle, else all. */
   int nCandidate = -1;
-  VxlAllocGuard candidates(nullptr);
+  const int *aCandidate = nullptr;
   if (pCanvas->nSphere >= GRID_LEAST_SPHERES && !(vxlReferencePaths & REFERENCE_GRID)) {
     VxlTransform *pCamera = VxlTransformCameraProjection(pCanvas);
     if (pCamera != nullptr) {
@@ -404,13 +408,12 @@ int VxlCullDrawItems(VxlWidget *pCanvas) {
         buildGrid(pCanvas, pCamera->m);
       }
       VxlTransformDelete(pCamera);
-      candidates.z = VxlAlloc(pCanvas->nSphere * static_cast<int>(sizeof(int)));
-      nCandidate =
-          gridCandidates(pCanvas->pCullGrid, pCanvas->nSphere, pPass->pickX1, pPass->pickY1,
-                         pPass->pickX2, pPass->pickY2, static_cast<int *>(candidates.z));
+      pGrid = pCanvas->pCullGrid;
+      nCandidate = gridCandidates(pGrid, pCanvas->nSphere, pPass->pickX1, pPass->pickY1,
+                                  pPass->pickX2, pPass->pickY2, pGrid->aCandidate);
+      aCandidate = pGrid->aCandidate;
     }
   }
-  const int *aCandidate = static_cast<const int *>(candidates.z);
   int nTest = nCandidate >= 0 ? nCandidate : pCanvas->nSphere;
 
   int nCodeAlloc = 0;

@@ -300,6 +300,36 @@ void VxlFaceIndexFree(VxlFaceIndex *pIndex) {
   VxlFree(pIndex);
 }
 
+namespace {
+
+/*
+ * walkIndex --
+ *   Walks the tree depth first, passing over every node whose box isPassed says holds no
+ *   face of interest, and hands xVisit the faces of the leaves it reaches.
+ */
+template <class Passed>
+void walkIndex(const VxlFaceIndex *pIndex, const Passed &isPassed, VxlFaceVisit *xVisit,
+               void *pArg) {
+  const FaceNode *aNode = pIndex->aNode;
+  int aStack[STACK_DEPTH];
+  int nStack = 0;
+  aStack[nStack++] = 0;
+  while (nStack > 0) {
+    int i = aStack[--nStack];
+    const FaceNode *pNode = &aNode[i];
+    if (isPassed(pNode)) continue;
+    if (pNode->nFace > 0) {
+      for (int k = 0; k < pNode->nFace; k++) xVisit(pArg, pIndex->aFace[pNode->iNext + k]);
+      continue;
+    }
+    assert(nStack + 2 <= STACK_DEPTH);
+    aStack[nStack++] = pNode->iNext;
+    aStack[nStack++] = i + 1;
+  }
+}
+
+} /* namespace */
+
 /*
  * VxlFaceIndexRay --
  *   Hands xVisit every face whose box the pick ray between the near and the far plane
@@ -317,22 +347,9 @@ int VxlFaceIndexRay(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, VxlFaceV
     slack = greater(slack, greater(fabs(o[c]), fabs(pEnv->aFar[c])));
   }
   slack *= 1e-9;
-  const FaceNode *aNode = pIndex->aNode;
-  int aStack[STACK_DEPTH];
-  int nStack = 0;
-  aStack[nStack++] = 0;
-  while (nStack > 0) {
-    int i = aStack[--nStack];
-    const FaceNode *pNode = &aNode[i];
-    if (!rayMeetsBox(o, d, slack, pNode)) continue;
-    if (pNode->nFace > 0) {
-      for (int k = 0; k < pNode->nFace; k++) xVisit(pArg, pIndex->aFace[pNode->iNext + k]);
-      continue;
-    }
-    assert(nStack + 2 <= STACK_DEPTH);
-    aStack[nStack++] = pNode->iNext;
-    aStack[nStack++] = i + 1;
-  }
+  walkIndex(
+      pIndex, [&](const FaceNode *pNode) { return !rayMeetsBox(o, d, slack, pNode); }, xVisit,
+      pArg);
   return 1;
 }
 
@@ -350,21 +367,8 @@ int VxlFaceIndexReach(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, double
   /* A thousandth of a pixel is far beyond the rounding of window positions. */
   double r = reach + 1e-3;
   double xLo = pEnv->x - r, xHi = pEnv->x + r, yLo = pEnv->y - r, yHi = pEnv->y + r;
-  const FaceNode *aNode = pIndex->aNode;
-  int aStack[STACK_DEPTH];
-  int nStack = 0;
-  aStack[nStack++] = 0;
-  while (nStack > 0) {
-    int i = aStack[--nStack];
-    const FaceNode *pNode = &aNode[i];
-    if (isBoxBeyond(pEnv, pNode, xLo, xHi, yLo, yHi)) continue;
-    if (pNode->nFace > 0) {
-      for (int k = 0; k < pNode->nFace; k++) xVisit(pArg, pIndex->aFace[pNode->iNext + k]);
-      continue;
-    }
-    assert(nStack + 2 <= STACK_DEPTH);
-    aStack[nStack++] = pNode->iNext;
-    aStack[nStack++] = i + 1;
-  }
+  walkIndex(
+      pIndex, [&](const FaceNode *pNode) { return isBoxBeyond(pEnv, pNode, xLo, xHi, yLo, yHi); },
+      xVisit, pArg);
   return 1;
 }
