@@ -106,13 +106,17 @@ std::string cubeBox(double x, double y, double z, double r) {
 class RegistryTest : public ::testing::Test {
  protected:
   VxlTypeEntry entry = {"ball", &ballType, nullptr};
+  int aStart[RES_COUNT];
   void SetUp() override {
+    for (int i = 0; i < RES_COUNT; i++) aStart[i] = VxlResCount(i);
     VxlItemTypeAdd(&entry);
     eval("voxlane .w -width 300 -height 200; pack .w; update");
   }
+  /* The widget, its balls and everything their hooks made go with it. */
   void TearDown() override {
     vxlEval("destroy .w; update");
     VxlItemTypeRemove(&entry);
+    for (int i = 0; i < RES_COUNT; i++) EXPECT_EQ(VxlResCount(i), aStart[i]) << "kind " << i;
   }
   BallItem *ball(const std::string &id) {
     Tcl_CmdInfo info;
