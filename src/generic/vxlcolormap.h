@@ -13,9 +13,10 @@
 /*
  * A colour map read from an option value: either one of the named maps, whose entries are
  * a constant table, or a list of colours, whose entries are in a block of its own. Entries
- * are 8-bit red, green and blue, three bytes an entry, from the low end of the range to
- * the high end; a value between two entries takes the nearer entry's colour scaled
- * linearly between them.
+ * are 8-bit red, green and blue, three bytes an entry, spaced evenly from the low end of
+ * the range (entry 0) to the high end (entry nEntry - 1); a value between the places of
+ * two entries takes the colour interpolated linearly between theirs, rounded to the
+ * nearest byte.
  */
 struct VxlColormap {
   int nEntry;                /* at least 2 */
