@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,7 +39,19 @@ using benchgl::meshPoint;
 using benchgl::meshTriangle;
 using benchgl::NTRIANGLE;
 
-enum { MESH_NONE, MESH_UNLIT, MESH_LIT, MESH_TEXTURED, MESH_VBO_UNLIT, MESH_VBO_LIT, MESH_ITEMS };
+enum {
+  MESH_NONE,
+  MESH_UNLIT,
+  MESH_LIT,
+  MESH_TEXTURED,
+  MESH_VBO_UNLIT,
+  MESH_VBO_LIT,
+  MESH_ITEMS,
+  MESH_ITEMS_COLOURED, /* the 20k triangles with a colour for each vertex */
+  MESH_ITEMS_FIRST,    /* the same, their buffer made, filled and dropped every frame */
+  MESH_VBO_OUTLINE,    /* every face's three edges as GL_LINES, in loop order */
+  MESH_VBO_EDGES_ONCE  /* every edge of the mesh once, as GL_LINES */
+};
 
 /* 20,000 small triangles in 200 columns and 100 rows, 4 pixels apart across and 6 down,
  * with legs of 3 pixels at the camera's distance of 3 (173.2 pixels a unit): one polygon
@@ -169,11 +182,70 @@ struct BareMesh {
   /* The faces in one vertex buffer object, positions (and normals when lit) interleaved,
    * drawn with one glDrawArrays: the renderer's fastest path for this mesh. */
   GLuint vbo = 0;
-  void setUpItems() {
+  std::vector<float> aItemData; /* positions, and a packed RGBA after each when coloured */
+  void setUpItems(int isColoured) {
     aCorner.resize(3 * NITEM);
     for (int i = 0; i < NITEM; i++) itemTriangle(i, &aCorner[3 * i]);
+    for (int r = 0; r < 3 * NITEM; r++) {
+      const VxlVertex &c = aCorner[r];
+      aItemData.insert(aItemData.end(), {c.x, c.y, c.z});
+      if (isColoured) {
+        int i = r / 3;
+        unsigned char aRgba[4] = {static_cast<unsigned char>((i * 37) % 256),
+                                  static_cast<unsigned char>((i / 256 * 53) % 256),
+                                  static_cast<unsigned char>(i % 251), 255};
+        float f;
+        memcpy(&f, aRgba, 4);
+        aItemData.push_back(f);
+      }
+    }
+    uploadItems();
+  }
+  void uploadItems() {
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, aItemData.size() * sizeof(float), aItemData.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  void drawItems(int isColoured) {
+    int nStride = (isColoured ? 4 : 3) * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, nStride, nullptr);
+    if (isColoured) {
+      glEnableClientState(GL_COLOR_ARRAY);
+      glColorPointer(4, GL_UNSIGNED_BYTE, nStride, reinterpret_cast<const void *>(12));
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 3 * NITEM);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  /* The mesh's edges as line pairs: each face's three in loop order (as the widget's
+   * outline draws them), or each edge of the grid once (the least any outline draws). */
+  int nLineVertex = 0;
+  void setUpEdges(int isOnce) {
     std::vector<float> aData;
-    for (const VxlVertex &c : aCorner) aData.insert(aData.end(), {c.x, c.y, c.z});
+    auto put = [&aData](const VxlVertex &a, const VxlVertex &b) {
+      aData.insert(aData.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
+    };
+    if (!isOnce) {
+      for (int t = 0; t < NTRIANGLE; t++) {
+        VxlVertex c[3];
+        meshTriangle(t, c);
+        put(c[0], c[1]), put(c[1], c[2]), put(c[2], c[0]);
+      }
+    } else {
+      for (int j = 0; j <= GRID; j++) {
+        for (int i = 0; i <= GRID; i++) {
+          if (i < GRID) put(meshPoint(i, j), meshPoint(i + 1, j));
+          if (j < GRID) put(meshPoint(i, j), meshPoint(i, j + 1));
+          if (i < GRID && j < GRID) put(meshPoint(i, j), meshPoint(i + 1, j + 1));
+        }
+      }
+    }
+    nLineVertex = static_cast<int>(aData.size() / 3);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, aData.size() * sizeof(float), aData.data(), GL_STATIC_DRAW);
@@ -228,12 +300,18 @@ struct BareMesh {
       drawBuffer(isLit);
       return;
     }
-    if (eMesh == MESH_ITEMS) {
+    if (eMesh == MESH_ITEMS || eMesh == MESH_ITEMS_COLOURED || eMesh == MESH_ITEMS_FIRST) {
       glColor4f(1, 0, 0, 1);
+      if (eMesh == MESH_ITEMS_FIRST) uploadItems();
+      drawItems(eMesh != MESH_ITEMS);
+      if (eMesh == MESH_ITEMS_FIRST) glDeleteBuffers(1, &vbo);
+      return;
+    }
+    if (eMesh == MESH_VBO_OUTLINE || eMesh == MESH_VBO_EDGES_ONCE) {
       glBindBuffer(GL_ARRAY_BUFFER, vbo);
       glEnableClientState(GL_VERTEX_ARRAY);
       glVertexPointer(3, GL_FLOAT, 0, nullptr);
-      glDrawArrays(GL_TRIANGLES, 0, 3 * NITEM);
+      glDrawArrays(GL_LINES, 0, nLineVertex);
       glDisableClientState(GL_VERTEX_ARRAY);
       glBindBuffer(GL_ARRAY_BUFFER, 0);
       return;
@@ -268,8 +346,11 @@ void bareProgram(benchmark::State &state, int eMesh) {
   BareLabels labels;
   if (eMesh >= LABELS_PER_TEXT) {
     labels.setUp();
-  } else if (eMesh == MESH_ITEMS) {
-    mesh.setUpItems();
+  } else if (eMesh == MESH_ITEMS || eMesh == MESH_ITEMS_COLOURED || eMesh == MESH_ITEMS_FIRST) {
+    mesh.setUpItems(eMesh != MESH_ITEMS);
+    if (eMesh == MESH_ITEMS_FIRST) glDeleteBuffers(1, &mesh.vbo);
+  } else if (eMesh == MESH_VBO_OUTLINE || eMesh == MESH_VBO_EDGES_ONCE) {
+    mesh.setUpEdges(eMesh == MESH_VBO_EDGES_ONCE);
   } else if (eMesh != MESH_NONE) {
     mesh.setUp(eMesh);
     if (eMesh == MESH_VBO_UNLIT || eMesh == MESH_VBO_LIT) mesh.setUpBuffer(eMesh == MESH_VBO_LIT);
@@ -360,15 +441,18 @@ void widgetProgram(benchmark::State &state, int eMesh) {
  *   is a change of the background and the idle redraw, waiting for the X server, which
  *   draws the canvas's picture.
  */
-void canvasProgram(benchmark::State &state) {
+void canvasProgram(benchmark::State &state, int isColoured) {
   Tcl_Interp *interp = Tcl_CreateInterp();
+  Tcl_SetVar(interp, "own", isColoured ? "1" : "0", 0);
   if (Tcl_Init(interp) != TCL_OK || Tk_Init(interp) != TCL_OK ||
       Tcl_Eval(interp,
                "wm geometry . +0+0; canvas .c -width 800 -height 600 -highlightthickness 0 "
                "-background black; pack .c; update;"
                "for {set i 0} {$i < 20000} {incr i} {"
                "  set px [expr {2 + ($i % 200) * 4}]; set py [expr {2 + ($i / 200) * 6}];"
-               "  .c create polygon $px $py [expr {$px + 3}] $py $px [expr {$py + 3}] -fill red"
+               "  set fill [expr {$own ? [format #%02x%02x%02x [expr {($i * 37) % 256}]"
+               "      [expr {($i / 256 * 53) % 256}] [expr {$i % 251}]] : {red}}];"
+               "  .c create polygon $px $py [expr {$px + 3}] $py $px [expr {$py + 3}] -fill $fill"
                "}; update") != TCL_OK) {
     state.SkipWithError(Tcl_GetStringResult(interp));
     return;
@@ -381,7 +465,22 @@ void canvasProgram(benchmark::State &state) {
 }
 
 void BM_CanvasItems(benchmark::State &state) {
-  canvasProgram(state);
+  canvasProgram(state, 0);
+}
+void BM_CanvasItemsColoured(benchmark::State &state) {
+  canvasProgram(state, 1);
+}
+void BM_BareVboItemsColoured(benchmark::State &state) {
+  bareProgram(state, MESH_ITEMS_COLOURED);
+}
+void BM_BareVboItemsFirstDraw(benchmark::State &state) {
+  bareProgram(state, MESH_ITEMS_FIRST);
+}
+void BM_BareVboMeshOutline(benchmark::State &state) {
+  bareProgram(state, MESH_VBO_OUTLINE);
+}
+void BM_BareVboMeshEdgesOnce(benchmark::State &state) {
+  bareProgram(state, MESH_VBO_EDGES_ONCE);
 }
 
 void BM_BareGlxClearAndPresent(benchmark::State &state) {
@@ -441,6 +540,11 @@ BENCHMARK(BM_BareVboMeshUnlit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareVboItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_CanvasItems)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboItemsColoured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CanvasItemsColoured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboItemsFirstDraw)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboMeshOutline)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareVboMeshEdgesOnce)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareVboMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WidgetMeshLitSmooth)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -469,6 +573,12 @@ int main(int argc, char **argv) {
       {"20k items, widget / bare VBO", "BM_WidgetItems", "BM_BareVboItems"},
       {"20k items, widget / Tk canvas", "BM_WidgetItems", "BM_CanvasItems"},
       {"20k items, bare VBO / Tk canvas", "BM_BareVboItems", "BM_CanvasItems"},
+      {"20k own colours, bare VBO / Tk canvas", "BM_BareVboItemsColoured",
+       "BM_CanvasItemsColoured"},
+      {"20k items, bare first draw / redraw", "BM_BareVboItemsFirstDraw", "BM_BareVboItems"},
+      {"20k items, bare first draw / Tk canvas", "BM_BareVboItemsFirstDraw", "BM_CanvasItems"},
+      {"mesh outline / solid, bare VBO", "BM_BareVboMeshOutline", "BM_BareVboMeshUnlit"},
+      {"mesh edges once / solid, bare VBO", "BM_BareVboMeshEdgesOnce", "BM_BareVboMeshUnlit"},
       {"mesh textured / untextured, widget", "BM_WidgetMeshTextured", "BM_WidgetMeshUnlit"},
       {"mesh textured / untextured, bare", "BM_BareMeshTextured", "BM_BareMeshUnlit"},
       {"labels, 4 alphas per text / rectangles", "BM_BareLabelsFourAlphasPerText",
