@@ -65,22 +65,27 @@ int optionIndex(Tcl_Size n, Tcl_Obj *const *apElem, const char *zOption) {
  *   -size in the option form (-family f -size s ...), or the second word of the form
  *   "family size style...". 0 when it gives none (or is an X font name): Tk's default.
  */
-int requestedSize(Tcl_Obj *pName) {
+double requestedSize(Tcl_Obj *pName) {
   Tcl_Size n;
   Tcl_Obj **apElem;
-  if (Tcl_ListObjGetElements(nullptr, pName, &n, &apElem) != TCL_OK || n < 2) return 0;
+  if (Tcl_ListObjGetElements(nullptr, pName, &n, &apElem) != TCL_OK || n < 2) return 0.0;
   int i = Tcl_GetString(apElem[0])[0] == '-' ? optionIndex(n, apElem, "-size") : 1;
-  int size = 0;
-  if (i < 0 || Tcl_GetIntFromObj(nullptr, apElem[i], &size) != TCL_OK) return 0;
+  double size = 0.0;
+  if (i < 0 || Tcl_GetDoubleFromObj(nullptr, apElem[i], &size) != TCL_OK) return 0.0;
   return size;
 }
 
-/* The size of a font (points, or pixels when negative) times the scale, rounded, at
- * least 1 in magnitude. */
-int scaledSize(int size, double scale) {
-  double m = std::fabs(static_cast<double>(size)) * scale;
-  int n = m < 1.0 ? 1 : m > FONT_SIZE_LIMIT ? FONT_SIZE_LIMIT : static_cast<int>(std::lround(m));
-  return size < 0 ? -n : n;
+/* The size of a font (points, or pixels when negative) times the scale, rounded to the
+ * whole number that every Tk takes, at least 1 in magnitude. */
+int scaledSize(double size, double scale) {
+  double m = std::fabs(size) * scale;
+  int n = 1;
+  if (m > FONT_SIZE_LIMIT) {
+    n = FONT_SIZE_LIMIT;
+  } else if (m >= 1.0) {
+    n = static_cast<int>(std::lround(m));
+  }
+  return size < 0.0 ? -n : n;
 }
 
 /*
@@ -101,13 +106,13 @@ Tcl_Obj *scaledDescription(Tcl_Interp *interp, Tk_Font font, double scale) {
   if (Tcl_ListObjGetElements(nullptr, pAttr, &n, &apElem) != TCL_OK) return nullptr;
   int iSize = optionIndex(n, apElem, "-size");
   if (iSize < 0) return nullptr;
-  int size = 0;
+  double size = 0.0;
   if (named.pObj != nullptr) {
-    if (Tcl_GetIntFromObj(nullptr, apElem[iSize], &size) != TCL_OK) size = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, apElem[iSize], &size) != TCL_OK) size = 0.0;
   } else {
     size = requestedSize(name.pObj);
   }
-  if (size == 0) {
+  if (size == 0.0) {
     /* Tk's default size: the size of the font it opened, in points. */
     ObjRef chosen(fontCommand(interp, "actual", name.pObj));
     Tcl_Size nChosen;
@@ -117,7 +122,7 @@ Tcl_Obj *scaledDescription(Tcl_Interp *interp, Tk_Font font, double scale) {
       return nullptr;
     }
     int i = optionIndex(nChosen, apChosen, "-size");
-    if (i < 0 || Tcl_GetIntFromObj(nullptr, apChosen[i], &size) != TCL_OK) return nullptr;
+    if (i < 0 || Tcl_GetDoubleFromObj(nullptr, apChosen[i], &size) != TCL_OK) return nullptr;
   }
   Tcl_Obj *pScaled = Tcl_NewListObj(n, apElem);
   Tcl_Obj *pSize = Tcl_NewIntObj(scaledSize(size, scale));
