@@ -9,6 +9,8 @@
 
 #include "vxlbase.h"
 
+struct VxlPassFonts;
+
 /*
  * The record of one scene pass (VxlDrawScene): what kind of picture the pass draws and how
  * far it has got, which drawing, the item types' draw code and the projections read. It
@@ -30,6 +32,9 @@ struct VxlDrawPass {
   int offscreenWidth;       /* the size of its picture, */
   int offscreenHeight;      /* 0 for a pass on screen, */
   VxlOffscreen *pOffscreen; /* and the picture, null on screen */
+  double scale;             /* drawn as a figure: picture pixels to a window pixel of the
+                             * overlay, of line widths and point sizes, and of text sizes,
+                             * about the picture's top-left corner; 0 draws as on screen */
   /* What the pass keeps as it draws: */
   VxlItem *pDrawNext;             /* while the 3-D items draw: the next one (an item may
                                    * draw the ones after it as well and move this on) */
@@ -37,8 +42,10 @@ struct VxlDrawPass {
                                    * request may draw the ones after it and move this on) */
   const unsigned char *aCullCode; /* in a culled selection render, the outcodes of the
                                    * drawing item's vertices; null: draw every primitive */
-  float *aSceneDepth; /* during the overlay: the depth buffer as occluding labels read it
-                       * (rows from the bottom up), null until one does */
+  float *aSceneDepth;   /* during the overlay: the depth buffer as occluding labels read it
+                         * (rows from the bottom up), null until one does */
+  VxlPassFonts *pFonts; /* during the overlay of a figure: the texts' fonts at its scale, made
+                         * as the texts need them (vxlfontscale.cpp), null until one does */
 };
 
 /* Whether a pass is open and is a viewport search's selection render. */
@@ -49,6 +56,18 @@ inline int VxlPassPicking(const VxlDrawPass *pPass) {
 /* Whether a pass is open and draws an off-screen snapshot. */
 inline int VxlPassOffscreen(const VxlDrawPass *pPass) {
   return pPass != nullptr && pPass->offscreenWidth > 0;
+}
+
+/* The open pass's figure scale (VxlDrawPass.scale): 1 when no pass is open or it draws as
+ * on screen. */
+inline double VxlPassScale(const VxlDrawPass *pPass) {
+  return pPass != nullptr && pPass->scale > 0.0 ? pPass->scale : 1.0;
+}
+
+/* A line width or point size in window pixels as the open pass draws it. */
+inline float VxlPassWidth(const VxlDrawPass *pPass, float width) {
+  double scale = VxlPassScale(pPass);
+  return scale == 1.0 ? width : static_cast<float>(width * scale);
 }
 
 void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight);

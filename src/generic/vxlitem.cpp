@@ -125,6 +125,7 @@ void VxlItemDrawOverlay(VxlWidget *pCanvas) {
   }
   VxlItemDrawDoCallbacks(pCanvas);
   VxlLabelPassDone(pCanvas);
+  VxlPassFontsFree(pCanvas);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
 }

@@ -188,20 +188,28 @@ int isHiddenByScene(VxlWidget *pCanvas, float x, float y, float fDepth) {
   return fScene < fDepth - 1e-4f;
 }
 
-/* Draws the label's text where its point projects, unless the point is out of view or,
- * with -occlude, hidden by the scene. */
+/* Draws the label's text where its point projects (shifted by the offset, scaled in a
+ * figure), unless the point is out of view or, with -occlude, hidden by the scene. */
 void labelDrawText(VxlWidget *pCanvas, VxlLabelItem *p) {
   float x, y, fDepth;
   if (!labelPlace(pCanvas, p->position, &x, &y, &fDepth)) return;
+  const VxlDrawPass *pPass = pCanvas->pPass;
   if (p->occlude) {
     /* A selection render has no depth buffer of its own: it keeps the verdict of the
-     * picture last drawn. */
-    if (!VxlPassPicking(pCanvas->pPass)) p->isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
-    if (p->isOccluded) return;
+     * picture last drawn in the window, which an off-screen picture leaves alone. */
+    int isOccluded = p->isOccluded;
+    if (!VxlPassPicking(pPass)) isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
+    if (!VxlPassOffscreen(pPass)) p->isOccluded = isOccluded;
+    if (isOccluded) return;
   }
   VxlTextLook look = {&p->color, p->font, p->text, p->justify};
-  VxlTextDraw(pCanvas, &p->common, look, &p->picture, p->anchor,
-              x + static_cast<float>(p->offset.dx), y + static_cast<float>(p->offset.dy));
+  double scale = VxlPassScale(pPass);
+  float dx = static_cast<float>(p->offset.dx), dy = static_cast<float>(p->offset.dy);
+  if (scale != 1.0) {
+    dx = static_cast<float>(p->offset.dx * scale);
+    dy = static_cast<float>(p->offset.dy * scale);
+  }
+  VxlTextDraw(pCanvas, &p->common, look, &p->picture, p->anchor, x + dx, y + dy);
 }
 
 /* The label's drawing request; texts drawn one after another share one batch of quads,

@@ -178,10 +178,10 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
     int isRound = isPoint(pItem) && pLine->round && !pPass->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
     if (isPoint(pItem)) {
-      glPointSize(VxlDrawnWidth(pLine->width));
+      glPointSize(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
       glBegin(GL_POINTS);
     } else {
-      glLineWidth(VxlDrawnWidth(pLine->width));
+      glLineWidth(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
       glBegin(GL_LINE_STRIP);
     }
     for (int k = iFirst; k < iEnd; k++) {
@@ -275,10 +275,11 @@ void pointEmit(VxlItem *pItem, int, const float *pColor, float *aOut) {
 void pointlineState(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
+  const VxlDrawPass *pPass = pItem->pCanvas->pPass;
   if (isPoint(pItem)) {
-    glPointSize(VxlDrawnWidth(pLine->width));
+    glPointSize(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
   } else {
-    glLineWidth(VxlDrawnWidth(pLine->width));
+    glLineWidth(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
   }
 }
 

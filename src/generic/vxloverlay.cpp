@@ -118,15 +118,16 @@ VxlOverlay *twoDOverlay(VxlItem *pItem) {
   return &reinterpret_cast<Vxl2dItem *>(pItem)->overlay;
 }
 
-/* Draws the item with OpenGL through the overlay transform. */
+/* Draws the item with OpenGL through the overlay transform, in a figure at its scale. */
 void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
+  const VxlDrawPass *pPass = pCanvas->pPass;
   GLenum ePrimitive = GL_LINE_STRIP;
   if (p->eKind == KIND_LINE) {
-    glLineWidth(VxlDrawnWidth(p->width));
+    glLineWidth(VxlPassWidth(pPass, VxlDrawnWidth(p->width)));
   } else {
     ePrimitive = GL_POLYGON;
   }
-  VxlLoadOverlayProjection(pCanvas);
+  VxlLoadOverlayProjection(pCanvas, VxlPassScale(pPass));
   glDisable(GL_LIGHTING);
   glColor4fv(&p->color.red);
   const VxlVertex *pV = p->common.aVertex;
@@ -445,9 +446,10 @@ XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color) {
   return pColor;
 }
 
-/* Makes the projection matrix the overlay transform (pixels to device coordinates),
- * keeping the camera's for VxlUnloadOverlayProjection. */
-void VxlLoadOverlayProjection(VxlWidget *pCanvas) {
+/* Makes the projection matrix the overlay transform (pixels to device coordinates) after a
+ * scale by the given factor about the top-left corner (the figure scale of the items'
+ * pixels, 1 for pixels of the picture), keeping the camera's for VxlUnloadOverlayProjection. */
+void VxlLoadOverlayProjection(VxlWidget *pCanvas, double scale) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -456,6 +458,7 @@ void VxlLoadOverlayProjection(VxlWidget *pCanvas) {
   VxlTransformToMatrix(pOverview, aMatrix);
   VxlTransformDelete(pOverview);
   glMultMatrixd(aMatrix);
+  if (scale != 1.0) glScaled(scale, scale, 1.0);
   glMatrixMode(GL_MODELVIEW);
 }
 

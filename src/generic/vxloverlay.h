@@ -10,7 +10,7 @@
 
 int VxlOverlayUsesXlib(const VxlWidget *pCanvas);
 XColor *VxlOverlayColor(VxlWidget *pCanvas, const VxlColor &color);
-void VxlLoadOverlayProjection(VxlWidget *pCanvas);
+void VxlLoadOverlayProjection(VxlWidget *pCanvas, double scale);
 void VxlUnloadOverlayProjection();
 /* The one-pixel lines of a wide 2dline's segment that can reach a width x height picture;
  * vxlOverlayDrawsWholeBand set draws them all instead, the reference for the tests. */

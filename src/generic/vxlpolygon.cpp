@@ -361,8 +361,9 @@ void drawState(VxlPolygonItem *p) {
     glColor4fv(&p->color.red);
   }
   if (p->style == POLYGON_OUTLINE) {
-    /* An outline is one pixel wide, whatever width the line drawn before it set. */
-    glLineWidth(1.0f);
+    /* An outline is one pixel wide (of the window, in a figure), whatever width the line
+     * drawn before it set. */
+    glLineWidth(VxlPassWidth(p->common.pCanvas->pPass, 1.0f));
     if (nLight > 0) glDisable(GL_LIGHTING);
   }
   if (isTranslucent(p)) glDepthMask(GL_FALSE);

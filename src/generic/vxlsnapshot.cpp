@@ -63,12 +63,13 @@ int readPresented(Tcl_Interp *interp, VxlWidget *pCanvas, int width, int height,
  * readOffscreen --
  *   Draws the widget's scene and overlay into an off-screen picture of width x height
  *   pixels, with as many samples a pixel as the window has, and reads it (resolved) into
- *   aRgba. The window's own picture, its pending redraw and the overlay's -width and
- *   -height stay as they were. Returns TCL_ERROR with a message when the renderer cannot
- *   provide the picture.
+ *   aRgba. At a scale other than 1 the picture is a figure (VxlDrawPass.scale). The
+ *   window's own picture, its pending redraw and the overlay's -width and -height stay as
+ *   they were. Returns TCL_ERROR with a message when the renderer cannot provide the
+ *   picture.
  */
 int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int width, int height,
-                  unsigned char *aRgba) {
+                  double scale, unsigned char *aRgba) {
   GLint nSamples = 0;
   if (VxlpMakeCurrentForRelease(pCanvas->context)) glGetIntegerv(GL_SAMPLES, &nSamples);
   const char *zError = nullptr;
@@ -89,6 +90,7 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
     pass.offscreenWidth = width;
     pass.offscreenHeight = height;
     pass.pOffscreen = pOffscreen;
+    pass.scale = scale;
     VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
     VxlDrawScene(pCanvas, aRgba);
   }
@@ -99,13 +101,25 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
   return TCL_OK;
 }
 
+/* The greatest -scale: a figure up to a hundred times the window's pixels, which keeps
+ * the fonts' sizes and the lines' widths within what Tk and the renderer take. */
+constexpr double SCALE_LIMIT = 100.0;
+
+/* What the options after the photo name ask for. */
+struct SnapshotOptions {
+  int width, height; /* the picture's size (left alone when absent) */
+  int hasSize;       /* -width or -height was given */
+  double scale;      /* -scale, 1 when absent */
+};
+
 /*
- * parseSize --
- *   Reads the -width and -height pairs after the photo name into *pWidth and *pHeight
- *   (left alone when absent). Returns TCL_ERROR with a message on a bad pair.
+ * parseOptions --
+ *   Reads the -width, -height and -scale pairs after the photo name into *pOptions.
+ *   Returns TCL_ERROR with a message on a bad pair.
  */
-int parseSize(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], int *pWidth, int *pHeight) {
-  static const char *const azOption[] = {"-width", "-height", nullptr};
+int parseOptions(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], SnapshotOptions *pOptions) {
+  static const char *const azOption[] = {"-width", "-height", "-scale", nullptr};
+  enum { OPTION_WIDTH, OPTION_HEIGHT, OPTION_SCALE };
   for (int i = 0; i < objc; i += 2) {
     int iOption;
     if (Tcl_GetIndexFromObj(interp, objv[i], azOption, "option", 0, &iOption) != TCL_OK) {
@@ -115,14 +129,29 @@ int parseSize(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], int *pWidth, 
       Tcl_SetObjResult(interp, Tcl_ObjPrintf("value for \"%s\" missing", azOption[iOption]));
       return TCL_ERROR;
     }
+    const char *zValue = Tcl_GetString(objv[i + 1]);
+    if (iOption == OPTION_SCALE) {
+      double scale;
+      if (Tcl_GetDoubleFromObj(interp, objv[i + 1], &scale) != TCL_OK) return TCL_ERROR;
+      /* Written so that NaN fails too. */
+      if (!(scale > 0.0 && scale <= SCALE_LIMIT)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad -scale \"%s\": must be a number above 0 "
+                                               "and at most %g",
+                                               zValue, SCALE_LIMIT));
+        return TCL_ERROR;
+      }
+      pOptions->scale = scale;
+      continue;
+    }
     int n;
     if (Tcl_GetIntFromObj(interp, objv[i + 1], &n) != TCL_OK) return TCL_ERROR;
     if (n <= 0) {
       Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad %s \"%s\": must be a positive number of pixels",
-                                             azOption[iOption], Tcl_GetString(objv[i + 1])));
+                                             azOption[iOption], zValue));
       return TCL_ERROR;
     }
-    *(iOption == 0 ? pWidth : pHeight) = n;
+    *(iOption == OPTION_WIDTH ? &pOptions->width : &pOptions->height) = n;
+    pOptions->hasSize = 1;
   }
   return TCL_OK;
 }
@@ -131,17 +160,20 @@ int parseSize(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], int *pWidth, 
 
 /*
  * VxlSnapshotCommand --
- *   ::voxlane::snapshot pathName photoName ?-width W? ?-height H?
- *   Puts the widget's picture into the photo image, resized to it. Without a size, a mapped
- *   widget gives exactly what it presents, at the window's size; with -width or -height,
- *   or for a widget whose window is not mapped, the scene is drawn off-screen with the same
- *   camera at W x H (by default the window's size, or the size it asks for while it is not
- *   mapped), the overlay items at their pixel positions. Nothing is changed on an error.
+ *   ::voxlane::snapshot pathName photoName ?-width W? ?-height H? ?-scale S?
+ *   Puts the widget's picture into the photo image, resized to it. Without a size or a
+ *   scale, a mapped widget gives exactly what it presents, at the window's size; with
+ *   -width or -height, a -scale other than 1, or for a widget whose window is not mapped,
+ *   the scene is drawn off-screen with the same camera at W x H (by default the window's
+ *   size, or the size it asks for while it is not mapped), the overlay items at their pixel
+ *   positions times S, with line widths, point sizes and fonts S times theirs. Nothing is
+ *   changed on an error.
  */
 int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
   VxlLedgerScope scope(VxlLedgerOf(interp));
   if (objc < 3) {
-    Tcl_WrongNumArgs(interp, 1, objv, "pathName photoName ?-width pixels? ?-height pixels?");
+    Tcl_WrongNumArgs(interp, 1, objv,
+                     "pathName photoName ?-width pixels? ?-height pixels? ?-scale factor?");
     return TCL_ERROR;
   }
   const char *zPath = Tcl_GetString(objv[1]);
@@ -159,14 +191,15 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
   }
   Tk_Window tkwin = pCanvas->tkwin;
   int isMapped = Tk_IsMapped(tkwin);
-  int width, height;
-  VxlWindowSize(pCanvas, &width, &height);
-  if (parseSize(interp, objc - 3, objv + 3, &width, &height) != TCL_OK) return TCL_ERROR;
+  SnapshotOptions options = {0, 0, 0, 1.0};
+  VxlWindowSize(pCanvas, &options.width, &options.height);
+  if (parseOptions(interp, objc - 3, objv + 3, &options) != TCL_OK) return TCL_ERROR;
+  int width = options.width, height = options.height;
   if (pCanvas->context == nullptr) {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" has no GL context", zPath));
     return TCL_ERROR;
   }
-  int isOffscreen = objc > 3 || !isMapped;
+  int isOffscreen = options.hasSize || options.scale != 1.0 || !isMapped;
   if (!isOffscreen && !VxlpMakeCurrent(pCanvas->context)) {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("voxlane widget \"%s\" is not mapped", zPath));
     return TCL_ERROR;
@@ -181,7 +214,7 @@ int VxlSnapshotCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const 
 
   VxlAllocGuard frame(VxlAlloc(nByte));
   unsigned char *aRgba = static_cast<unsigned char *>(frame.z);
-  int rc = isOffscreen ? readOffscreen(interp, pCanvas, zPath, width, height, aRgba)
+  int rc = isOffscreen ? readOffscreen(interp, pCanvas, zPath, width, height, options.scale, aRgba)
                        : readPresented(interp, pCanvas, width, height, aRgba);
   if (rc != TCL_OK) return rc;
 

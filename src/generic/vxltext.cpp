@@ -303,12 +303,12 @@ void renderPart(VxlWidget *pCanvas, const VxlTextLook &look, VxlTextPicture *pPi
 }
 
 /*
- * rebuildPicture --
+ * buildPicture --
  *   Measures the text and makes its four level bitmaps: of the whole box, or, for a box
- *   too large for that, of the part the window shows; then marks the item's picture valid.
+ *   too large for that, of the part the window shows.
  */
-void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
-                    VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
+void buildPicture(VxlWidget *pCanvas, const VxlTextLook &look, VxlTextPicture *pPicture,
+                  Tk_Anchor anchor, float x, float y) {
   measureText(look, &pPicture->boxWidth, &pPicture->boxHeight);
   pPicture->isPartial = !isWholeBitmap(pPicture->boxWidth, pPicture->boxHeight);
   int x0, y0, x1, y1;
@@ -322,6 +322,12 @@ void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
       VxlPictureBytes(pPicture->bitmapWidth, pPicture->bitmapHeight, 4) >= 0) {
     renderPart(pCanvas, look, pPicture, x0, y0, x1, y1);
   }
+}
+
+/* buildPicture for the item's cached picture, which is then valid. */
+void rebuildPicture(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
+  buildPicture(pCanvas, look, pPicture, anchor, x, y);
   pItem->flags |= ITEMFLAG_BITMAP_VALID;
 }
 
@@ -353,12 +359,9 @@ void bitmapRaster(const VxlWidget *pCanvas, const VxlTextPicture *pPicture, floa
   *pY = y;
 }
 
-/* Draws the cached bitmaps with rising alpha, or in a selection render the whole box. */
-void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
-                    VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
-  if (!isBitmapCurrent(pCanvas, pItem, pPicture, anchor, xAnchor, yAnchor)) {
-    rebuildPicture(pCanvas, pItem, look, pPicture, anchor, xAnchor, yAnchor);
-  }
+/* Draws a picture's bitmaps with rising alpha, or in a selection render the whole box. */
+void drawBitmaps(VxlWidget *pCanvas, const VxlTextLook &look, const VxlTextPicture *pPicture,
+                 Tk_Anchor anchor, float xAnchor, float yAnchor) {
   int w = pPicture->boxWidth, h = pPicture->boxHeight;
   if (w <= 0 || h <= 0) return;
   float x, y;
@@ -370,7 +373,7 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  VxlLoadOverlayProjection(pCanvas);
+  VxlLoadOverlayProjection(pCanvas, 1.0);
   glDisable(GL_LIGHTING);
   const VxlColor &color = *look.pColor;
   float a = isAlpha ? color.alpha : 1.0f;
@@ -389,6 +392,34 @@ void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
   }
   VxlUnloadOverlayProjection();
   if (!isAlpha) glDisable(GL_BLEND);
+}
+
+/* Draws the item's cached bitmaps (rebuilt first when stale), or in a selection render
+ * the whole box. */
+void textDrawOpenGL(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
+                    VxlTextPicture *pPicture, Tk_Anchor anchor, float xAnchor, float yAnchor) {
+  if (!isBitmapCurrent(pCanvas, pItem, pPicture, anchor, xAnchor, yAnchor)) {
+    rebuildPicture(pCanvas, pItem, look, pPicture, anchor, xAnchor, yAnchor);
+  }
+  drawBitmaps(pCanvas, look, pPicture, anchor, xAnchor, yAnchor);
+}
+
+/*
+ * textDrawScaled --
+ *   Draws a text in a figure: in its font at the figure's scale (VxlPassFont), measured
+ *   and rendered at that size into a picture of this drawing alone, so that the item's
+ *   cached picture and its place in the atlas stay those of the window.
+ */
+void textDrawScaled(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor, float x,
+                    float y) {
+  VxlTextLook scaled = look;
+  scaled.font = VxlPassFont(pCanvas, look.font);
+  VxlTextPicture picture;
+  memset(&picture, 0, sizeof(picture));
+  buildPicture(pCanvas, scaled, &picture, anchor, x, y);
+  VxlLabelFlush(pCanvas);
+  drawBitmaps(pCanvas, scaled, &picture, anchor, x, y);
+  VxlTextPictureFree(pCanvas, &picture);
 }
 
 /* The alpha a level of darkness is drawn with, as the renderer turns the colour's float
@@ -500,10 +531,18 @@ VxlTextLook textLook(VxlTextItem *p) {
   return VxlTextLook{&p->color, p->font, p->text, p->justify};
 }
 
+/* The text's drawing request: at its anchor point, scaled about the top-left corner in a
+ * figure. */
 void textDrawCallback(VxlItem *pItem, ClientData clientData) {
   VxlWidget *pCanvas = static_cast<VxlWidget *>(clientData);
   VxlTextItem *p = reinterpret_cast<VxlTextItem *>(pItem);
-  VxlTextDraw(pCanvas, pItem, textLook(p), &p->picture, p->anchor, p->position.x, p->position.y);
+  double scale = VxlPassScale(pCanvas->pPass);
+  float x = p->position.x, y = p->position.y;
+  if (scale != 1.0) {
+    x = static_cast<float>(x * scale);
+    y = static_cast<float>(y * scale);
+  }
+  VxlTextDraw(pCanvas, pItem, textLook(p), &p->picture, p->anchor, x, y);
   VxlTextRunEnd(pCanvas);
 }
 
@@ -593,17 +632,21 @@ void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *p
 
 /*
  * VxlTextDraw --
- *   Draws a text item's text with its box placed by the anchor at window pixel (x, y):
- *   with Tk into the saveunder pixmap while the overlay is drawn there, otherwise from the
- *   item's cached picture with OpenGL (rebuilt first when it is stale). Outside selection
- *   renders the picture joins the batch of textured quads from the atlas, which
+ *   Draws a text item's text with its box placed by the anchor at pixel (x, y) of the
+ *   picture: with Tk into the saveunder pixmap while the overlay is drawn there, otherwise
+ *   from the item's cached picture with OpenGL (rebuilt first when it is stale). Outside
+ *   selection renders the picture joins the batch of textured quads from the atlas, which
  *   VxlTextRunEnd draws; with REFERENCE_DRAW its bitmaps are drawn at once instead. In a
- *   selection render the whole box is drawn solid, so a pick anywhere in it hits.
+ *   selection render the whole box is drawn solid, so a pick anywhere in it hits. A figure
+ *   draws the text in its font at the figure's scale (textDrawScaled), where the caller
+ *   has scaled the item's pixels to (x, y).
  */
 void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                  VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
   if (VxlOverlayUsesXlib(pCanvas)) {
     textDrawTk(pCanvas, look, anchor, x, y);
+  } else if (VxlPassScale(pCanvas->pPass) != 1.0 && !VxlPassPicking(pCanvas->pPass)) {
+    textDrawScaled(pCanvas, look, anchor, x, y);
   } else if ((vxlReferencePaths & REFERENCE_DRAW) || VxlPassPicking(pCanvas->pPass)) {
     textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, x, y);
   } else {

@@ -65,6 +65,10 @@ void VxlTextFontsChanged(VxlWidget *pCanvas);
 int VxlPixelToBit(XImage *pImage, int x, int y);
 void VxlTextCreateBitmap(unsigned char *aBitmap[4], XImage *pImage, int w, int h);
 
+/* vxlfontscale.cpp: the fonts of a figure. */
+Tk_Font VxlPassFont(VxlWidget *pCanvas, Tk_Font font);
+void VxlPassFontsFree(VxlWidget *pCanvas);
+
 /* vxllabel.cpp: the label type, text at a 3-D point. */
 void VxlLabelPassDone(VxlWidget *pCanvas);
 VxlTextPicture *VxlLabelPicture(VxlItem *pItem);
