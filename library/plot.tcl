@@ -118,10 +118,10 @@ namespace eval ::voxlane::plot {
 
     # A box {xmin xmax ymin ymax zmin zmax}, each minimum at most its maximum.
     proc box {value what} {
-        set box [numbers $value $what 6]
-        if {[llength $box] != 6} {
+        if {[catch {llength $value} n] || $n != 6} {
             return -code error "expected six numbers for $what but got \"$value\""
         }
+        set box [numbers $value $what 6]
         foreach {lo hi} $box {
             if {$lo > $hi} {
                 return -code error \
@@ -1091,13 +1091,14 @@ proc ::voxlane::scatter {w xyz args} {
     } else {
         set values [plot::numbers [dict get $o -values] -values]
         if {[llength $values] != $n} {
-            return -code error "expected $n numbers for -values but got\
-                [llength $values]"
+            return -code error \
+                "expected a value per point ($n) for -values but got [llength $values]"
         }
     }
     set size [plot::number [dict get $o -size] -size]
     if {$size < 0} {
-        return -code error "expected a size of 0 or more pixels for -size but got \"$size\""
+        return -code error \
+            "expected a size of 0 or more pixels for -size but got \"[dict get $o -size]\""
     }
     set map [plot::colormapName [dict get $o -colormap]]
     set range [plot::valueRange $values [dict get $o -range]]
