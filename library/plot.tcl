@@ -142,7 +142,7 @@ namespace eval ::voxlane::plot {
 
     # A colour as the widget's options take it: a Tk colour name or three or four numbers.
     proc colour {value} {
-        if {[llength $value] in {3 4} && [string is list $value]} {
+        if {[string is list $value] && [llength $value] in {3 4}} {
             set ok 1
             foreach v $value {
                 if {![string is double -strict $v]} { set ok 0 }
@@ -219,6 +219,11 @@ proc ::voxlane::ticks {min max {n 5}} {
         }
     }
     lassign $best -> m e first last
+    # A range too narrow for the precision of its numbers (a step below a 1e-12th of its
+    # ends) has no distinct ticks to count: its ends.
+    if {$m * 10.0 ** $e < 1e-12 * max(abs($min), abs($max))} {
+        return [list $min $max]
+    }
     set ticks {}
     for {set i $first} {$i <= $last} {set i [expr {$i + 1}]} {
         if {$e < 0} {
@@ -413,11 +418,13 @@ namespace eval ::voxlane::plot {
         list [winfo pixels $w [$w cget -width]] [winfo pixels $w [$w cget -height]]
     }
 
-    # Runs script, which makes the items of a new layout or plot item tagged tag; when it
-    # fails, deletes what it made and fails with its message.
+    # Runs script, which makes the items of a new layout tagged tag; when it fails,
+    # deletes what it made, forgets what was kept for the layout and fails with its message.
     proc making {w tag script} {
+        variable state
         if {[catch {uplevel 1 $script} result options]} {
             catch {$w delete $tag}
+            array unset state [string map {* \\* ? \\? [ \\[ ] \\] \\ \\\\} $w,$tag],*
             return -options $options $result
         }
         return $result
@@ -841,8 +848,8 @@ namespace eval ::voxlane::plot {
         $w coords $state($key,frame) [concat [{*}$at 0 0] [{*}$at 1 0] [{*}$at 1 1] \
             [{*}$at 0 1] [{*}$at 0 0]]
         lassign $state($key,range) lo hi
-        # Ticks stand out on the side away from the window's edge... and their values
-        # beyond them: to the left of a bar at the left, right of one at the right.
+        # Tick marks stand out of the bar's side towards the nearer window edge, their
+        # values beyond them: left of a bar at the left, below one at the bottom.
         set outer [expr {$side in {right bottom} ? 1 : 0}]
         set g0 [expr {$outer ? 1.0 : 0.0}]
         set g1 [expr {$outer ? 1.0 + 5.0 / $t : -5.0 / $t}]
@@ -987,7 +994,7 @@ namespace eval ::voxlane::plot {
     proc hasMesh {w} {
         variable state
         if {![info exists state($w,mesh)]} {
-            catch {$w create {} {0 0 0}} message
+            catch {$w create voxlane-no-such-type {0 0 0}} message
             set state($w,mesh) [regexp {^bad type.*\mmesh\M} $message]
         }
         return $state($w,mesh)
