@@ -498,8 +498,10 @@ proc ::voxlane::axes {w args} {
             -tags $tag]
         set state($key,marks) [$w create line {0 0 0 0 0 0} -color [dict get $o -color] \
             -tags $tag]
-        set state($key,gridlines) [$w create line {0 0 0 0 0 0} \
-            -color [dict get $o -gridcolor] -hidden [expr {!$grid}] -tags $tag]
+        if {$grid} {
+            set state($key,gridlines) [$w create line {0 0 0 0 0 0} \
+                -color [dict get $o -gridcolor] -tags $tag]
+        }
         foreach axis {0 1 2} {
             set state($key,labels$axis) [lmap text $state($key,texts$axis) {
                 $w create label {0 0 0} -text $text -font [dict get $o -font] \
@@ -685,7 +687,9 @@ namespace eval ::voxlane::plot {
             $w coords $state($key,gridlines) {*}[gridLines $state($key,box) \
                 [array get near] $state($key,ticks0) $state($key,ticks1) $state($key,ticks2)]
         }
-        # Hide the tick labels that would overlap a title or a tick label shown before.
+        # Hide the tick labels that would overlap a title or a tick label shown before; all
+        # of them while the application keeps the axes' lines hidden.
+        set hidden [$w itemcget $state($key,edges) -hidden]
         set shown {}
         foreach id $state($key,titles) {
             set xy [window $w [$w coords $id]]
@@ -693,7 +697,7 @@ namespace eval ::voxlane::plot {
         }
         foreach entry $placed {
             lassign $entry id p
-            set xy [window $w $p]
+            set xy [expr {$hidden ? "" : [window $w $p]}]
             set hide 1
             if {$xy ne ""} {
                 set rect [labelBox $w $id $xy]
