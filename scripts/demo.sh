@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds Voxlane and runs a demo: the viewer, or with the first argument "surface" the
-# surface demo; in a window when there is a display, otherwise headless under a private
-# Xvfb. Installs missing Debian packages as root.
+# Builds Voxlane and runs a demo: the viewer, or with the first argument "surface" or
+# "scatter" the surface or the scatter demo; in a window when there is a display, otherwise
+# headless under a private Xvfb. Installs missing Debian packages as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo=demo/viewer.tcl
-if [ "${1:-}" = surface ]; then
-  demo=demo/surface.tcl
-  shift
-fi
+case "${1:-}" in
+  surface | scatter)
+    demo=demo/$1.tcl
+    shift
+    ;;
+esac
 source scripts/deps.sh
 vxl_require_packages
 vxl_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

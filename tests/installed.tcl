@@ -10,16 +10,19 @@ if {$version ne "1.0" || ![string match "$env(TCLLIBPATH)/*" $loaded]} {
 }
 voxlane .w
 voxlane::navigate .w
+voxlane::axes .w -bounds {0 1 0 1 0 1}
 destroy .w
-# The manual page installed under the same prefix (the first argument) names the same
+# The manual pages installed under the same prefix (the first argument) name the same
 # version.
-set page [file join [lindex $argv 0] share man mann voxlane.n]
-set f [open $page]
-set pageVersion [lindex [regexp -inline -line {^\.TH \S+ \S+ (\S+)} [read $f]] 1]
-close $f
-if {$pageVersion ne $version} {
-    puts "the installed manual page $page names version \"$pageVersion\""
-    exit 1
+foreach name {voxlane.n voxlane_plot.n} {
+    set page [file join [lindex $argv 0] share man mann $name]
+    set f [open $page]
+    set pageVersion [lindex [regexp -inline -line {^\.TH \S+ \S+ (\S+)} [read $f]] 1]
+    close $f
+    if {$pageVersion ne $version} {
+        puts "the installed manual page $page names version \"$pageVersion\""
+        exit 1
+    }
 }
 puts "the installed package loads from $loaded"
 exit 0
