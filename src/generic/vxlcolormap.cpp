@@ -3,7 +3,8 @@
  *
  *   Colour maps: a map read from an option value (one of the named maps, whose entries
  *   vxlcolormaptable.cpp holds, or a list of colours, whose entries get a block of their
- *   own), and the colours of scalar values in a map.
+ *   own), the colours of scalar values in a map, and the ::voxlane::colormap command that
+ *   lists the named maps and samples any map.
  */
 #include "vxlcolormap.h"
 #include "vxlcolormaptable.h"
@@ -14,6 +15,10 @@
 #include <cmath>
 
 namespace {
+
+/* The most colours one `get` gives: far more than a picture tells apart, and few enough
+ * that the result stays a few megabytes whatever count a script asks for. */
+constexpr int MAX_SAMPLES = 65536;
 
 /* A component of a colour option (any float) as a byte: clamped to 0..1, NaN as 0. */
 unsigned char componentByte(float v) {
@@ -109,6 +114,63 @@ void colorAt(const VxlColormap *pMap, double t, unsigned char *aRgba) {
   aRgba[3] = 255;
 }
 
+/* Releases the map it holds on every path out of a function. */
+struct ColormapGuard {
+  VxlColormap map = {0, nullptr, nullptr};
+  ColormapGuard() = default;
+  ~ColormapGuard() {
+    VxlColormapRelease(&map);
+  }
+  ColormapGuard(const ColormapGuard &) = delete;
+  ColormapGuard &operator=(const ColormapGuard &) = delete;
+};
+
+/*
+ * getColors --
+ *   ::voxlane::colormap get map ?count?: count colours (256 by default) spaced evenly over
+ *   the map from its low end to its high end, each a list of red, green and blue from 0 to
+ *   1; one colour is the map's middle.
+ */
+int getColors(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  if (objc != 3 && objc != 4) {
+    Tcl_WrongNumArgs(interp, 2, objv, "map ?count?");
+    return TCL_ERROR;
+  }
+  ColormapGuard guard;
+  if (VxlColormapFromObj(interp, Tk_MainWindow(interp), objv[2], &guard.map) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  int nColor = VXL_NAMED_ENTRIES;
+  if (objc == 4 && (Tcl_GetIntFromObj(nullptr, objv[3], &nColor) != TCL_OK || nColor < 1 ||
+                    nColor > MAX_SAMPLES)) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad count \"%s\": must be an integer from 1 to %d",
+                                           Tcl_GetString(objv[3]), MAX_SAMPLES));
+    return TCL_ERROR;
+  }
+  /* Every colour's components come from one object for each byte value. */
+  Tcl_Obj *apByte[256] = {};
+  Tcl_Obj *pResult = Tcl_NewListObj(0, nullptr);
+  constexpr int N_CHUNK = 256;
+  double aValue[N_CHUNK];
+  unsigned char aRgba[4 * N_CHUNK];
+  for (int iFirst = 0; iFirst < nColor; iFirst += N_CHUNK) {
+    int n = nColor - iFirst < N_CHUNK ? nColor - iFirst : N_CHUNK;
+    for (int k = 0; k < n; k++) aValue[k] = iFirst + k;
+    VxlColormapMap(&guard.map, 0.0, nColor - 1, aValue, n, 1, aRgba);
+    for (int k = 0; k < n; k++) {
+      Tcl_Obj *apComponent[3];
+      for (int c = 0; c < 3; c++) {
+        unsigned char b = aRgba[4 * k + c];
+        if (apByte[b] == nullptr) apByte[b] = Tcl_NewDoubleObj(b / 255.0);
+        apComponent[c] = apByte[b];
+      }
+      Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewListObj(3, apComponent));
+    }
+  }
+  Tcl_SetObjResult(interp, pResult);
+  return TCL_OK;
+}
+
 } /* namespace */
 
 int VxlColormapCount() {
@@ -178,4 +240,34 @@ void VxlColormapMap(const VxlColormap *pMap, double lo, double hi, const double 
   for (int k = 0; k < n; k++) {
     colorAt(pMap, placeOf(aValue[static_cast<size_t>(k) * nStride], lo, hi), &aRgba[4 * k]);
   }
+}
+
+/*
+ * VxlColormapCommand --
+ *   ::voxlane::colormap names: the names of the maps, in alphabetical order.
+ *   ::voxlane::colormap get map ?count?: colours sampled evenly over a map (getColors).
+ */
+int VxlColormapCommand(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+  VxlLedgerScope scope(VxlLedgerOf(interp));
+  static const char *const azSub[] = {"get", "names", nullptr};
+  enum { SUB_GET, SUB_NAMES };
+  if (objc < 2) {
+    Tcl_WrongNumArgs(interp, 1, objv, "subcommand ?arg ...?");
+    return TCL_ERROR;
+  }
+  int iSub;
+  if (Tcl_GetIndexFromObj(interp, objv[1], azSub, "subcommand", 0, &iSub) != TCL_OK) {
+    return TCL_ERROR;
+  }
+  if (iSub == SUB_GET) return getColors(interp, objc, objv);
+  if (objc != 2) {
+    Tcl_WrongNumArgs(interp, 2, objv, nullptr);
+    return TCL_ERROR;
+  }
+  Tcl_Obj *pResult = Tcl_NewListObj(0, nullptr);
+  for (int i = 0; i < VxlColormapCount(); i++) {
+    Tcl_ListObjAppendElement(nullptr, pResult, Tcl_NewStringObj(VxlColormapName(i), -1));
+  }
+  Tcl_SetObjResult(interp, pResult);
+  return TCL_OK;
 }
