@@ -40,10 +40,16 @@ void VxlColormapRelease(VxlColormap *pMap);
 /*
  * Writes the colours of n values, aValue[0], aValue[nStride], ..., as four bytes each
  * (red, green, blue, and 255 for alpha) to aRgba: a value's place between lo and hi picks
- * its colour; values outside [lo, hi] take the end colours, NaN the low end's, and lo == hi
- * gives every value the middle entry's colour.
+ * its colour; values outside [lo, hi] take the end colours, NaN the low end's (also when
+ * lo == hi), and lo == hi gives every other value the colour at the middle of the map (with
+ * an even count of entries, the mean of the two middle ones). lo > hi turns the map
+ * around; a range with an end that is not finite (and lo != hi) gives every value the low
+ * end's colour.
  */
 void VxlColormapMap(const VxlColormap *pMap, double lo, double hi, const double *aValue, int n,
                     int nStride, unsigned char *aRgba);
+
+/* ::voxlane::colormap names | get map ?count?, registered by Voxlane_Init. */
+Tcl_ObjCmdProc VxlColormapCommand;
 
 #endif /* VXLCOLORMAP_H */
