@@ -30,6 +30,8 @@ struct VxlDrawPass {
   int offscreenWidth;       /* the size of its picture, */
   int offscreenHeight;      /* 0 for a pass on screen, */
   VxlOffscreen *pOffscreen; /* and the picture, null on screen */
+  /* A vector export, an off-screen pass whose primitives gl2ps captures (vxlexport.cpp): */
+  struct VxlVector *pVector; /* its record, null in every other pass */
   /* What the pass keeps as it draws: */
   VxlItem *pDrawNext;             /* while the 3-D items draw: the next one (an item may
                                    * draw the ones after it as well and move this on) */
@@ -49,6 +51,11 @@ inline int VxlPassPicking(const VxlDrawPass *pPass) {
 /* Whether a pass is open and draws an off-screen snapshot. */
 inline int VxlPassOffscreen(const VxlDrawPass *pPass) {
   return pPass != nullptr && pPass->offscreenWidth > 0;
+}
+
+/* Whether a pass is open and is captured by a vector export. */
+inline int VxlPassVector(const VxlDrawPass *pPass) {
+  return pPass != nullptr && pPass->pVector != nullptr;
 }
 
 void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight);

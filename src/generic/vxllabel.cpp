@@ -194,9 +194,11 @@ void labelDrawText(VxlWidget *pCanvas, VxlLabelItem *p) {
   float x, y, fDepth;
   if (!labelPlace(pCanvas, p->position, &x, &y, &fDepth)) return;
   if (p->occlude) {
-    /* A selection render has no depth buffer of its own: it keeps the verdict of the
+    /* A selection render has no depth buffer of its own, nor has a vector export's
+     * capture, which follows a drawing of the same picture: they keep the verdict of the
      * picture last drawn. */
-    if (!VxlPassPicking(pCanvas->pPass)) p->isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
+    if (!VxlPassPicking(pCanvas->pPass) && !VxlPassVector(pCanvas->pPass))
+      p->isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
     if (p->isOccluded) return;
   }
   VxlTextLook look = {&p->color, p->font, p->text, p->justify};

@@ -10,6 +10,7 @@
 #include "vxlantialias.h"
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
@@ -178,10 +179,10 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
     int isRound = isPoint(pItem) && pLine->round && !pPass->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
     if (isPoint(pItem)) {
-      glPointSize(VxlDrawnWidth(pLine->width));
+      VxlSetPointSize(pItem->pCanvas, VxlDrawnWidth(pLine->width));
       glBegin(GL_POINTS);
     } else {
-      glLineWidth(VxlDrawnWidth(pLine->width));
+      VxlSetLineWidth(pItem->pCanvas, VxlDrawnWidth(pLine->width));
       glBegin(GL_LINE_STRIP);
     }
     for (int k = iFirst; k < iEnd; k++) {
@@ -276,9 +277,9 @@ void pointlineState(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
   if (isPoint(pItem)) {
-    glPointSize(VxlDrawnWidth(pLine->width));
+    VxlSetPointSize(pItem->pCanvas, VxlDrawnWidth(pLine->width));
   } else {
-    glLineWidth(VxlDrawnWidth(pLine->width));
+    VxlSetLineWidth(pItem->pCanvas, VxlDrawnWidth(pLine->width));
   }
 }
 

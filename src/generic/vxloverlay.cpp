@@ -9,6 +9,7 @@
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -122,7 +123,7 @@ VxlOverlay *twoDOverlay(VxlItem *pItem) {
 void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
   GLenum ePrimitive = GL_LINE_STRIP;
   if (p->eKind == KIND_LINE) {
-    glLineWidth(VxlDrawnWidth(p->width));
+    VxlSetLineWidth(pCanvas, VxlDrawnWidth(p->width));
   } else {
     ePrimitive = GL_POLYGON;
   }

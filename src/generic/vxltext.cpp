@@ -15,6 +15,7 @@
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -598,11 +599,14 @@ void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *p
  *   item's cached picture with OpenGL (rebuilt first when it is stale). Outside selection
  *   renders the picture joins the batch of textured quads from the atlas, which
  *   VxlTextRunEnd draws; with REFERENCE_DRAW its bitmaps are drawn at once instead. In a
- *   selection render the whole box is drawn solid, so a pick anywhere in it hits.
+ *   selection render the whole box is drawn solid, so a pick anywhere in it hits. A vector
+ *   export takes the text itself (VxlVectorText).
  */
 void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                  VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
-  if (VxlOverlayUsesXlib(pCanvas)) {
+  if (VxlPassVector(pCanvas->pPass)) {
+    VxlVectorText(pCanvas, look, anchor, x, y);
+  } else if (VxlOverlayUsesXlib(pCanvas)) {
     textDrawTk(pCanvas, look, anchor, x, y);
   } else if ((vxlReferencePaths & REFERENCE_DRAW) || VxlPassPicking(pCanvas->pPass)) {
     textDrawOpenGL(pCanvas, pItem, look, pPicture, anchor, x, y);
