@@ -8,7 +8,7 @@
 # Mouse: drag to orbit, shift-drag or middle-drag to pan, wheel to move in and out,
 # double-click or "r" to look at everything; moving shows f under the mouse.
 # Keys: "o" switches between the perspective and the orthographic view, "p" saves a
-# 1600x1200 picture as a PNG file. The package is found through TCLLIBPATH or auto_path.
+# 1600x1200 picture as a PNG file, "e" the view as PDF and SVG files beside it. The package is found through TCLLIBPATH or auto_path.
 package require Tk
 package require Voxlane
 
@@ -178,6 +178,7 @@ proc savePicture {file {w 1600} {h 1200}} {
 voxlane::navigate .view
 bind .view <Key-o> toggleProjection
 bind .view <Key-p> {puts "saved [savePicture $pngFile]"}
+bind .view <Key-e> {foreach ext {pdf svg} {::voxlane::export .view [file rootname $pngFile].$ext}}
 focus .view
 update
 updateHelp
