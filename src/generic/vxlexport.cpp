@@ -231,8 +231,8 @@ void appendEscaped(GLint eFormat, const char *z, int n, Tcl_DString *pOut) {
 /*
  * evalWords --
  *   Evaluates the words as a command at the global level and returns its result (with a
- *   reference the caller gives back), or null when it fails; the interpreter's result
- *   stays as it was.
+ *   reference the caller gives back), or null when it fails; the interpreter's result and
+ *   error information stay as they were.
  */
 Tcl_Obj *evalWords(Tcl_Interp *interp, int nWord, const char *const *azWord) {
   Tcl_Obj *apWord[4];
@@ -241,13 +241,13 @@ Tcl_Obj *evalWords(Tcl_Interp *interp, int nWord, const char *const *azWord) {
     apWord[i] = Tcl_NewStringObj(azWord[i], -1);
     Tcl_IncrRefCount(apWord[i]);
   }
-  VxlObjRef saved(Tcl_GetObjResult(interp));
+  Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
   Tcl_Obj *pResult = nullptr;
   if (Tcl_EvalObjv(interp, nWord, apWord, TCL_EVAL_GLOBAL) == TCL_OK) {
     pResult = Tcl_GetObjResult(interp);
     Tcl_IncrRefCount(pResult);
   }
-  Tcl_SetObjResult(interp, saved.p);
+  Tcl_RestoreInterpState(interp, state);
   for (int i = 0; i < nWord; i++) Tcl_DecrRefCount(apWord[i]);
   return pResult;
 }
