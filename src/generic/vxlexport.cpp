@@ -16,6 +16,7 @@
 #include "vxlplat.h"
 #include "vxlres.h"
 #include "vxltext.h"
+#include "vxltransform.h"
 #include "vxlwidget.h"
 
 #include <GL/gl.h>
@@ -503,6 +504,49 @@ void VxlSetPointSize(VxlWidget *pCanvas, float size) {
 }
 
 /*
+ * VxlVectorSquare --
+ *   Projects the point with the camera as GL does and, when it lies in the view volume
+ *   (GL would clip it otherwise), draws a square of size pixels around its window
+ *   position at its window depth, through a projection that takes window pixels and
+ *   depth as they are, so that the picture sorts it with the faces around it.
+ */
+void VxlVectorSquare(VxlWidget *pCanvas, const VxlVertex &v, const float *aRgba, float size) {
+  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
+  if (pProjection == nullptr) return;
+  const float *m = pProjection->m;
+  float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
+  float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
+  float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
+  float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
+  VxlTransformDelete(pProjection);
+  /* Written so that NaN falls outside too. */
+  if (!(w > 0.0f) || !(x >= -w && x <= w && y >= -w && y <= w && z >= -w && z <= w)) return;
+  int width = pCanvas->options.width, height = pCanvas->options.height;
+  /* The projection's y runs down the window, as a label's place does; GL's window y runs
+   * up from the bottom row. */
+  float xWindow = (x / w + 1.0f) * 0.5f * static_cast<float>(width);
+  float yWindow = static_cast<float>(height) - (y / w + 1.0f) * 0.5f * static_cast<float>(height);
+  float zWindow = (z / w + 1.0f) * 0.5f;
+  float h = size / 2.0f;
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  /* Depth from 0 at the near plane to 1 at the far one maps to itself. */
+  glOrtho(0, width, 0, height, 0, -1);
+  glMatrixMode(GL_MODELVIEW);
+  glColor4fv(aRgba);
+  glBegin(GL_QUADS);
+  glVertex3f(xWindow - h, yWindow - h, zWindow);
+  glVertex3f(xWindow + h, yWindow - h, zWindow);
+  glVertex3f(xWindow + h, yWindow + h, zWindow);
+  glVertex3f(xWindow - h, yWindow + h, zWindow);
+  glEnd();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+/*
  * VxlVectorOverlay --
  *   Sorts and writes the 3-D scene captured so far, then opens the overlay's viewport,
  *   whose primitives are written in the order they are drawn, over the scene.
@@ -589,6 +633,7 @@ void VxlSetPointSize(VxlWidget *, float size) {
 }
 
 /* Without gl2ps no pass is a vector export's. */
+void VxlVectorSquare(VxlWidget *, const VxlVertex &, const float *, float) {}
 void VxlVectorOverlay(VxlWidget *) {}
 void VxlVectorText(VxlWidget *, const VxlTextLook &, Tk_Anchor, float, float) {}
 

@@ -28,6 +28,10 @@ extern int vxlExportBufferLimit;
  * VxlVectorText    In a vector export's pass, puts the text into the picture as text in
  *                  its font, colour and justification, its box placed by the anchor at
  *                  window pixel (x, y); does nothing in any other pass.
+ * VxlVectorSquare  In a vector export's pass, draws the point v as a square of size
+ *                  pixels in the colour aRgba, facing the viewer at the point's depth,
+ *                  where a point of that size would show; the picture's own points are
+ *                  round.
  * VxlVectorOverlay In a vector export's pass, called once the 3-D scene is drawn and
  *                  before the overlay: the scene's primitives are sorted and written,
  *                  and the overlay's then follow in the order they are drawn.
@@ -35,6 +39,7 @@ extern int vxlExportBufferLimit;
 void VxlSetLineWidth(VxlWidget *pCanvas, float width);
 void VxlSetPointSize(VxlWidget *pCanvas, float size);
 void VxlVectorText(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor, float x, float y);
+void VxlVectorSquare(VxlWidget *pCanvas, const VxlVertex &v, const float *aRgba, float size);
 void VxlVectorOverlay(VxlWidget *pCanvas);
 
 #endif /* VXLEXPORT_H */

@@ -117,6 +117,13 @@ int isPoint(const VxlItem *pItem) {
   return reinterpret_cast<const VxlLineItem *>(pItem)->eKind == KIND_POINT;
 }
 
+/* Whether the item's points are square and a vector export captures them, which would write
+ * every point as a round dot: they are drawn as squares of their size instead. */
+int isVectorSquare(const VxlItem *pItem) {
+  return isPoint(pItem) && !reinterpret_cast<const VxlLineItem *>(pItem)->round &&
+         VxlPassVector(pItem->pCanvas->pPass);
+}
+
 /* Whether the item's groups are drawn as translucent: some colour's alpha is not 1. */
 int isTranslucent(const VxlLineItem *pLine) {
   if (pLine->colors != nullptr) return pLine->colors->isTranslucent;
@@ -175,6 +182,11 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   const unsigned char *aCode = pPass->aCullCode;
   if (aCode != nullptr) {
     drawCulled(pItem, iFirst, iEnd, aCode);
+  } else if (isVectorSquare(pItem)) {
+    for (int k = iFirst; k < iEnd; k++) {
+      const float *pRgba = pColors != nullptr ? VxlColorsAt(pColors, k) : &pLine->color.red;
+      VxlVectorSquare(pItem->pCanvas, pItem->aVertex[k], pRgba, VxlDrawnWidth(pLine->width));
+    }
   } else {
     int isRound = isPoint(pItem) && pLine->round && !pPass->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
@@ -329,14 +341,14 @@ void pointlineDelete(VxlItem *pItem) {
  *   translucent group whose first vertex lies in front
  *   of the camera is deferred with the negated depth along the line of sight as its key,
  *   so that farther groups are painted first. Translucent groups behind the camera are
- *   not drawn.
+ *   not drawn. Square points in a vector export draw group by group (isVectorSquare).
  */
 void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   const VxlGeomClass *pClass = pointlineGeom(pItem);
   const VxlDrawPass *pPass = pCanvas->pPass;
   assert(pPass != nullptr);
-  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBufferedLine(pItem) &&
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBufferedLine(pItem) && !isVectorSquare(pItem) &&
       (!pPass->isPicking || (pPass->aCullCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
     VxlGeomDraw(pCanvas, pItem, pClass);
     return;
