@@ -2,7 +2,8 @@
 # bar and title, a read-out of f under the mouse, multisampling where the display has it.
 #   wish surface.tcl                        opens the demo
 #   tclsh surface.tcl -headless ?file.png?  renders the scene to a PNG file and exits
-# Mouse: voxlane::navigate's turntable. Keys: "o" perspective/orthographic, "p" saves a PNG.
+# Mouse: voxlane::navigate's turntable. Keys: "o" perspective/orthographic, "p" saves a PNG,
+# "e" the view as PDF and SVG files beside it.
 package require Tk
 package require Voxlane
 
@@ -75,6 +76,7 @@ bind .view <Key-o> {
     showHelp
 }
 bind .view <Key-p> {puts "saved [savePicture $pngFile]"}
+bind .view <Key-e> {foreach ext {pdf svg} {::voxlane::export .view [file rootname $pngFile].$ext}}
 focus .view
 hover -1 -1
 showHelp

@@ -7,7 +7,8 @@
 #
 # Mouse: drag to orbit, shift-drag or middle-drag to pan, wheel to move in and out,
 # double-click or "r" to look at everything, click an item to highlight it.
-# Keys: "o" toggles the polygons' outline style, "p" saves the view as a PNG file.
+# Keys: "o" toggles the polygons' outline style, "p" saves the view as a PNG file, "e"
+# exports it as PDF and SVG files beside it.
 # The package is found through TCLLIBPATH or auto_path.
 package require Tk
 package require Voxlane
@@ -211,6 +212,14 @@ proc savePicture {file} {
 
 bind .view <Key-o> toggleOutline
 bind .view <Key-p> {puts "saved [savePicture $pngFile]"}
+# The vector pictures, for papers: the same view with texts as text.
+proc exportPicture {file} {
+    foreach ext {pdf svg} {
+        ::voxlane::export .view [file rootname $file].$ext -title "Voxlane viewer"
+    }
+    return "[file rootname $file].pdf and .svg"
+}
+bind .view <Key-e> {puts "saved [exportPicture $pngFile]"}
 focus .view
 
 update

@@ -1,9 +1,10 @@
 # Sourced by the project's scripts: makes sure the Debian packages that building, testing
 # and running Voxlane need are installed. As root it installs what is missing; otherwise it
-# names the missing packages and stops.
+# names the missing packages and stops. libgl2ps-dev brings the vector export; the tests
+# render the exported PDF files with poppler-utils' pdftoppm.
 vxl_packages="cmake make g++ tcl8.6-dev tk8.6-dev libx11-dev libgl-dev libglx-mesa0
   libgl1-mesa-dri libgtest-dev libbenchmark-dev xvfb xfonts-base fonts-dejavu-core x11-utils
-  groff-base man-db"
+  groff-base man-db libgl2ps-dev poppler-utils"
 
 vxl_require_packages() {
   local missing=() p

@@ -10,6 +10,7 @@
 #include "vxlbind.h"
 #include "vxlcull.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlitem.h"
 #include "vxllight.h"
 #include "vxllimit.h"
@@ -190,6 +191,7 @@ void drawScene(VxlWidget *pCanvas, VxlDrawPass *pPass, unsigned char *aReadback)
   VxlDrawLights(pCanvas);
   drawItems3d(pCanvas, pPass);
   VxlItemDrawDoCallbacks(pCanvas);
+  if (VxlPassVector(pPass)) VxlVectorOverlay(pCanvas);
   /* A multisampled off-screen picture is resolved before the overlay, which reads depth. */
   if (isOffscreen && !isPicking) VxlpOffscreenResolve(pPass->pOffscreen);
   if (eMode != SAVEUNDER_NONE) {

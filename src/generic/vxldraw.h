@@ -35,6 +35,8 @@ struct VxlDrawPass {
   double scale;             /* drawn as a figure: picture pixels to a window pixel of the
                              * overlay, of line widths and point sizes, and of text sizes,
                              * about the picture's top-left corner; 0 draws as on screen */
+  /* A vector export, an off-screen pass whose primitives gl2ps captures (vxlexport.cpp): */
+  struct VxlVector *pVector; /* its record, null in every other pass */
   /* What the pass keeps as it draws: */
   VxlItem *pDrawNext;             /* while the 3-D items draw: the next one (an item may
                                    * draw the ones after it as well and move this on) */
@@ -68,6 +70,11 @@ inline double VxlPassScale(const VxlDrawPass *pPass) {
 inline float VxlPassWidth(const VxlDrawPass *pPass, float width) {
   double scale = VxlPassScale(pPass);
   return scale == 1.0 ? width : static_cast<float>(width * scale);
+}
+
+/* Whether a pass is open and is captured by a vector export. */
+inline int VxlPassVector(const VxlDrawPass *pPass) {
+  return pPass != nullptr && pPass->pVector != nullptr;
 }
 
 void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight);

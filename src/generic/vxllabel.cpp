@@ -44,7 +44,8 @@ struct VxlLabelItem {
   VxlOffset offset;
   double layer;
   int occlude;
-  int isOccluded; /* -occlude's verdict at the last drawing that could read the depth */
+  int isOccluded;          /* -occlude's verdict at the last drawing in the window */
+  int isOccludedOffscreen; /* and at the last off-screen picture, which an export reads */
   VxlTextPicture picture;
   VxlOverlay overlay;
   VxlVertex position;
@@ -196,10 +197,22 @@ void labelDrawText(VxlWidget *pCanvas, VxlLabelItem *p) {
   const VxlDrawPass *pPass = pCanvas->pPass;
   if (p->occlude) {
     /* A selection render has no depth buffer of its own: it keeps the verdict of the
-     * picture last drawn in the window, which an off-screen picture leaves alone. */
-    int isOccluded = p->isOccluded;
-    if (!VxlPassPicking(pPass)) isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
-    if (!VxlPassOffscreen(pPass)) p->isOccluded = isOccluded;
+     * picture last drawn in the window, which an off-screen picture leaves alone; that one
+     * keeps its own verdict, which a vector export's capture, following a drawing of the
+     * same picture off screen, reads. */
+    int isOccluded;
+    if (VxlPassPicking(pPass)) {
+      isOccluded = p->isOccluded;
+    } else if (VxlPassVector(pPass)) {
+      isOccluded = p->isOccludedOffscreen;
+    } else {
+      isOccluded = isHiddenByScene(pCanvas, x, y, fDepth);
+      if (VxlPassOffscreen(pPass)) {
+        p->isOccludedOffscreen = isOccluded;
+      } else {
+        p->isOccluded = isOccluded;
+      }
+    }
     if (isOccluded) return;
   }
   VxlTextLook look = {&p->color, p->font, p->text, p->justify};

@@ -10,6 +10,7 @@
 #include "vxlantialias.h"
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
@@ -116,6 +117,13 @@ int isPoint(const VxlItem *pItem) {
   return reinterpret_cast<const VxlLineItem *>(pItem)->eKind == KIND_POINT;
 }
 
+/* Whether the item's points are square and a vector export captures them, which would write
+ * every point as a round dot: they are drawn as squares of their size instead. */
+int isVectorSquare(const VxlItem *pItem) {
+  return isPoint(pItem) && !reinterpret_cast<const VxlLineItem *>(pItem)->round &&
+         VxlPassVector(pItem->pCanvas->pPass);
+}
+
 /* Whether the item's groups are drawn as translucent: some colour's alpha is not 1. */
 int isTranslucent(const VxlLineItem *pLine) {
   if (pLine->colors != nullptr) return pLine->colors->isTranslucent;
@@ -174,14 +182,19 @@ void pointlineDrawCallback(VxlItem *pItem, ClientData clientData) {
   const unsigned char *aCode = pPass->aCullCode;
   if (aCode != nullptr) {
     drawCulled(pItem, iFirst, iEnd, aCode);
+  } else if (isVectorSquare(pItem)) {
+    for (int k = iFirst; k < iEnd; k++) {
+      const float *pRgba = pColors != nullptr ? VxlColorsAt(pColors, k) : &pLine->color.red;
+      VxlVectorSquare(pItem->pCanvas, pItem->aVertex[k], pRgba, VxlDrawnWidth(pLine->width));
+    }
   } else {
     int isRound = isPoint(pItem) && pLine->round && !pPass->isPicking;
     if (isRound) VxlRoundPointsBegin(pItem->pCanvas);
     if (isPoint(pItem)) {
-      glPointSize(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
+      VxlSetPointSize(pItem->pCanvas, VxlDrawnWidth(pLine->width));
       glBegin(GL_POINTS);
     } else {
-      glLineWidth(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
+      VxlSetLineWidth(pItem->pCanvas, VxlDrawnWidth(pLine->width));
       glBegin(GL_LINE_STRIP);
     }
     for (int k = iFirst; k < iEnd; k++) {
@@ -275,11 +288,10 @@ void pointEmit(VxlItem *pItem, int, const float *pColor, float *aOut) {
 void pointlineState(VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   if (pItem->pCanvas->nLight > 0) glDisable(GL_LIGHTING);
-  const VxlDrawPass *pPass = pItem->pCanvas->pPass;
   if (isPoint(pItem)) {
-    glPointSize(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
+    VxlSetPointSize(pItem->pCanvas, VxlDrawnWidth(pLine->width));
   } else {
-    glLineWidth(VxlPassWidth(pPass, VxlDrawnWidth(pLine->width)));
+    VxlSetLineWidth(pItem->pCanvas, VxlDrawnWidth(pLine->width));
   }
 }
 
@@ -329,14 +341,14 @@ void pointlineDelete(VxlItem *pItem) {
  *   translucent group whose first vertex lies in front
  *   of the camera is deferred with the negated depth along the line of sight as its key,
  *   so that farther groups are painted first. Translucent groups behind the camera are
- *   not drawn.
+ *   not drawn. Square points in a vector export draw group by group (isVectorSquare).
  */
 void pointlineDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlLineItem *pLine = reinterpret_cast<VxlLineItem *>(pItem);
   const VxlGeomClass *pClass = pointlineGeom(pItem);
   const VxlDrawPass *pPass = pCanvas->pPass;
   assert(pPass != nullptr);
-  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBufferedLine(pItem) &&
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && isBufferedLine(pItem) && !isVectorSquare(pItem) &&
       (!pPass->isPicking || (pPass->aCullCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
     VxlGeomDraw(pCanvas, pItem, pClass);
     return;

@@ -11,6 +11,7 @@
 #include "vxlcolorwords.h"
 #include "vxlcull.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlitem.h"
 #include "vxloptions.h"
 #include "vxlplat.h"
@@ -410,6 +411,7 @@ extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
   Tcl_CreateObjCommand(interp, "voxlane_alloc", VxlAllocCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::snapshot", VxlSnapshotCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::colormap", VxlColormapCommand, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "::voxlane::export", VxlExportCommand, nullptr, nullptr);
   return TCL_OK;
 }
 

@@ -401,6 +401,11 @@ int readTexImage(Tcl_Interp *interp, Tk_Window, Tcl_Obj *pValue, VxlTexImage **p
       for (int k = 0; k < 4; k++) pDst[k] = pSrc[block.offset[k]];
     }
   }
+  double aSum[4] = {0, 0, 0, 0};
+  for (int i = 0; i < tw * th; i++) {
+    for (int k = 0; k < 4; k++) aSum[k] += pTex->aPixel[4 * i + k];
+  }
+  for (int k = 0; k < 4; k++) pTex->aMean[k] = static_cast<float>(aSum[k] / (255.0 * tw * th));
   *ppTex = pTex;
   return TCL_OK;
 }

@@ -18,6 +18,8 @@ struct VxlTexImage {
   unsigned char *aPixel;  /* inside the same block, behind the record */
   unsigned int glTexture; /* the texture object made from the texels, 0 until drawn */
   VxlContext *pContext;   /* the context that owns glTexture */
+  float aMean[4];         /* the texels' mean colour, RGBA from 0 to 1: what a vector
+                           * export fills a textured face with */
 };
 
 /* Texture coordinates: nPair (s, t) pairs. */

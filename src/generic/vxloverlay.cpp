@@ -9,6 +9,7 @@
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -123,7 +124,7 @@ void drawOpenGL(Vxl2dItem *p, VxlWidget *pCanvas) {
   const VxlDrawPass *pPass = pCanvas->pPass;
   GLenum ePrimitive = GL_LINE_STRIP;
   if (p->eKind == KIND_LINE) {
-    glLineWidth(VxlPassWidth(pPass, VxlDrawnWidth(p->width)));
+    VxlSetLineWidth(pCanvas, VxlDrawnWidth(p->width));
   } else {
     ePrimitive = GL_POLYGON;
   }

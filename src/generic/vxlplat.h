@@ -9,6 +9,8 @@
 
 #include "vxlbase.h"
 
+#include <cstdio>
+
 /* vxlunixgl.cpp: native windows and GL contexts. */
 
 /*
@@ -89,5 +91,23 @@ int VxlpPixmapToRgba(Tk_Window tkwin, Pixmap pixmap, int width, int height, unsi
 unsigned long VxlpImagePixel(XImage *pImage, int x, int y);
 void VxlpDestroyImage(XImage *pImage);
 int VxlpEightBitTrueColor(Tk_Window tkwin);
+
+/* vxlunixfile.cpp: files that appear whole or not at all. */
+
+/*
+ * VxlpTempFileOpen    Opens a new file for writing in the directory of zTarget, under a
+ *                     name of its own; null with errno set when it cannot be made.
+ * VxlpTempFileStream  Its stream.
+ * VxlpTempFileRewind  Empties it to be written again; 0 with errno set on failure.
+ * VxlpTempFileCommit  Closes it and renames it to zTarget; 0 with errno set when that
+ *                     fails, the file then being removed. Releases the record.
+ * VxlpTempFileDiscard Closes and removes it (nothing for null). Releases the record.
+ */
+struct VxlTempFile;
+VxlTempFile *VxlpTempFileOpen(const char *zTarget);
+FILE *VxlpTempFileStream(VxlTempFile *pFile);
+int VxlpTempFileRewind(VxlTempFile *pFile);
+int VxlpTempFileCommit(VxlTempFile *pFile);
+void VxlpTempFileDiscard(VxlTempFile *pFile);
 
 #endif /* VXLPLAT_H */

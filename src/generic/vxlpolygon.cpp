@@ -10,6 +10,7 @@
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlfaceindex.h"
 #include "vxlgeom.h"
 #include "vxlitem.h"
@@ -311,6 +312,19 @@ int isTranslucent(const VxlPolygonItem *p) {
   return p->color.alpha != 1.0f;
 }
 
+/* Whether the faces are textured in a vector export's pass, which captures no texels: they
+ * are drawn face by face in their colours times the texels' mean colour instead. */
+int isMeanTextured(const VxlPolygonItem *p) {
+  return p->teximage != nullptr && VxlPassVector(p->common.pCanvas->pPass);
+}
+
+/* The colour c, times the texels' mean colour when the faces are drawn in it, into aOut. */
+const float *faceColour(const VxlPolygonItem *p, const float *c, float *aOut) {
+  if (!isMeanTextured(p)) return c;
+  for (int k = 0; k < 4; k++) aOut[k] = c[k] * p->teximage->aMean[k];
+  return aOut;
+}
+
 /*
  * bindTexture --
  *   Makes the item's texture current, handing the texels to OpenGL only the first time in
@@ -350,24 +364,25 @@ void drawState(VxlPolygonItem *p) {
   assert(pOptions->style==POLYGON_SOLID || pOptions->style==POLYGON_OUTLINE);
   // clang-format on
   int nLight = p->common.pCanvas->nLight;
+  float aTinted[4];
   if (isLit(p)) {
     if (!(p->common.flags & ITEMFLAG_NORMALS_VALID)) calculateNormals(p);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &p->ambient.red);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &p->diffuse.red);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, faceColour(p, &p->ambient.red, aTinted));
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, faceColour(p, &p->diffuse.red, aTinted));
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &p->specular.red);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<float>(p->shininess));
     if (p->colors != nullptr) VxlColorMaterialBegin();
   } else if (p->colors == nullptr) {
-    glColor4fv(&p->color.red);
+    glColor4fv(faceColour(p, &p->color.red, aTinted));
   }
   if (p->style == POLYGON_OUTLINE) {
     /* An outline is one pixel wide (of the window, in a figure), whatever width the line
      * drawn before it set. */
-    glLineWidth(VxlPassWidth(p->common.pCanvas->pPass, 1.0f));
+    VxlSetLineWidth(p->common.pCanvas, 1.0f);
     if (nLight > 0) glDisable(GL_LIGHTING);
   }
   if (isTranslucent(p)) glDepthMask(GL_FALSE);
-  if (p->teximage != nullptr) {
+  if (p->teximage != nullptr && !isMeanTextured(p)) {
     glEnable(GL_TEXTURE_2D);
     bindTexture(p);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -381,7 +396,7 @@ void drawStateEnd(VxlPolygonItem *p) {
     glEnable(GL_LIGHTING);
   }
   if (isTranslucent(p)) glDepthMask(GL_TRUE);
-  if (p->teximage != nullptr) glDisable(GL_TEXTURE_2D);
+  if (p->teximage != nullptr && !isMeanTextured(p)) glDisable(GL_TEXTURE_2D);
 }
 
 /* The primitive of one face, with its normals, texture coordinates and colours. Unlit, the
@@ -412,10 +427,11 @@ void drawPrimitive(VxlPolygonItem *p, int f) {
       const float *st = &pCoords->aCoord[2 * (r % pCoords->nPair)];
       glTexCoord2f(st[0], st[1]);
     }
+    float aTinted[4];
     if (p->colors != nullptr) {
-      glColor4fv(VxlColorsAt(p->colors, r));
+      glColor4fv(faceColour(p, VxlColorsAt(p->colors, r), aTinted));
     } else if (isFlatColour) {
-      glColor4fv(&p->color.red);
+      glColor4fv(faceColour(p, &p->color.red, aTinted));
     }
     const VxlVertex &q = p->common.aVertex[v];
     glVertex3f(q.x, q.y, q.z);
@@ -431,7 +447,7 @@ void polygonDrawFace(VxlItem *pItem, ClientData clientData) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
   int f = static_cast<int>(reinterpret_cast<intptr_t>(clientData));
   if (!(vxlReferencePaths & REFERENCE_DRAW) && p->style == POLYGON_SOLID &&
-      !VxlPassPicking(pItem->pCanvas->pPass)) {
+      !VxlPassPicking(pItem->pCanvas->pPass) && !isMeanTextured(p)) {
     drawSortedFaces(pItem, f);
     return;
   }
@@ -763,7 +779,8 @@ void deferSortedFaces(VxlPolygonItem *p) {
  *   translucent face whose centre lies in front of the camera is deferred with the negated
  *   depth of its centre along the line of sight as its key (solid ones then draw from a
  *   buffer of the item's, those of consecutive requests together: drawSortedFaces). A
- *   culled selection render leaves out the faces wholly outside the pick volume.
+ *   culled selection render leaves out the faces wholly outside the pick volume. Textured
+ *   faces in a vector export draw face by face (isMeanTextured).
  */
 void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   VxlPolygonItem *p = reinterpret_cast<VxlPolygonItem *>(pItem);
@@ -773,7 +790,7 @@ void polygonDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   /* A culled selection render draws only the faces that reach the pick volume, one by
    * one; other renders draw from the buffers. */
   const VxlGeomClass *pClass = p->style == POLYGON_SOLID ? &polygonGeom : &outlineGeom;
-  if (!(vxlReferencePaths & REFERENCE_DRAW) && pClass->xBuffered(pItem) &&
+  if (!(vxlReferencePaths & REFERENCE_DRAW) && pClass->xBuffered(pItem) && !isMeanTextured(p) &&
       (!pPass->isPicking || (aCode == nullptr && VxlGeomPickable(pItem, pClass)))) {
     VxlGeomDraw(pCanvas, pItem, pClass);
     return;

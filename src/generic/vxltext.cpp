@@ -15,6 +15,7 @@
  */
 #include "vxlbase.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -639,11 +640,14 @@ void VxlTextBoxCorner(Tk_Anchor anchor, float x, float y, int w, int h, float *p
  *   VxlTextRunEnd draws; with REFERENCE_DRAW its bitmaps are drawn at once instead. In a
  *   selection render the whole box is drawn solid, so a pick anywhere in it hits. A figure
  *   draws the text in its font at the figure's scale (textDrawScaled), where the caller
- *   has scaled the item's pixels to (x, y).
+ *   has scaled the item's pixels to (x, y). A vector export takes the text itself
+ *   (VxlVectorText).
  */
 void VxlTextDraw(VxlWidget *pCanvas, VxlItem *pItem, const VxlTextLook &look,
                  VxlTextPicture *pPicture, Tk_Anchor anchor, float x, float y) {
-  if (VxlOverlayUsesXlib(pCanvas)) {
+  if (VxlPassVector(pCanvas->pPass)) {
+    VxlVectorText(pCanvas, look, anchor, x, y);
+  } else if (VxlOverlayUsesXlib(pCanvas)) {
     textDrawTk(pCanvas, look, anchor, x, y);
   } else if (VxlPassScale(pCanvas->pPass) != 1.0 && !VxlPassPicking(pCanvas->pPass)) {
     textDrawScaled(pCanvas, look, anchor, x, y);
