@@ -88,6 +88,7 @@ struct ExportRequest {
   int eSort;   /* SORT_SIMPLE, SORT_BSP, SORT_NONE or SORT_DEFAULT */
   int width;   /* the picture's size, in pixels and in the picture's units */
   int height;
+  double scale; /* the overlay's, line widths' and point sizes' scale (-scale) */
   const char *zTitle;
 };
 
@@ -113,10 +114,11 @@ int formatOfName(const char *zName) {
  */
 int parseRequest(Tcl_Interp *interp, const char *zFile, int objc, Tcl_Obj *const objv[],
                  ExportRequest *pReq) {
-  static const char *const azOption[] = {"-format", "-sort",  "-width",
-                                         "-height", "-title", nullptr};
-  enum { OPT_FORMAT, OPT_SORT, OPT_WIDTH, OPT_HEIGHT, OPT_TITLE };
+  static const char *const azOption[] = {"-format", "-sort",  "-width", "-height",
+                                         "-scale",  "-title", nullptr};
+  enum { OPT_FORMAT, OPT_SORT, OPT_WIDTH, OPT_HEIGHT, OPT_SCALE, OPT_TITLE };
   pReq->iFormat = -1;
+  pReq->scale = 1.0;
   pReq->eSort = SORT_DEFAULT;
   pReq->zTitle = "";
   for (int i = 0; i < objc; i += 2) {
@@ -153,6 +155,9 @@ int parseRequest(Tcl_Interp *interp, const char *zFile, int objc, Tcl_Obj *const
         *(iOption == OPT_WIDTH ? &pReq->width : &pReq->height) = n;
         break;
       }
+      case OPT_SCALE:
+        if (VxlGetFigureScale(interp, pValue, &pReq->scale) != TCL_OK) return TCL_ERROR;
+        break;
       default:
         pReq->zTitle = Tcl_GetString(pValue);
         break;
@@ -397,6 +402,7 @@ int writePicture(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, cons
   pass.offscreenWidth = req.width;
   pass.offscreenHeight = req.height;
   pass.pOffscreen = pOffscreen;
+  if (req.scale != 1.0) pass.scale = req.scale;
   {
     VxlCallScope<VxlDrawPass> scope(&pCanvas->pPass, &pass);
     VxlDrawScene(pCanvas, nullptr);
@@ -418,6 +424,7 @@ int writePicture(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, cons
   capturePass.offscreenHeight = req.height;
   capturePass.pOffscreen = pOffscreen;
   capturePass.pVector = &vector;
+  if (req.scale != 1.0) capturePass.scale = req.scale;
   int nBuffer =
       vxlExportBufferFirst < vxlExportBufferLimit ? vxlExportBufferFirst : vxlExportBufferLimit;
   VxlDString title;
@@ -513,6 +520,7 @@ void VxlSetPointSize(VxlWidget *pCanvas, float size) {
  *   depth as they are, so that the picture sorts it with the faces around it.
  */
 void VxlVectorSquare(VxlWidget *pCanvas, const VxlVertex &v, const float *aRgba, float size) {
+  size = VxlPassWidth(pCanvas->pPass, size);
   VxlTransform *pProjection = VxlTransformProjection(pCanvas);
   if (pProjection == nullptr) return;
   const float *m = pProjection->m;
@@ -575,14 +583,16 @@ void VxlVectorText(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor
                    float y) {
   VxlVector *pVector = pCanvas->pPass->pVector;
   if (look.font == nullptr || look.zText == nullptr || look.zText[0] == '\0') return;
+  /* In a figure the box is measured in the font at the figure's scale, as its picture is. */
+  Tk_Font font = VxlPassFont(pCanvas, look.font);
   Tk_FontMetrics metrics;
-  Tk_GetFontMetrics(look.font, &metrics);
+  Tk_GetFontMetrics(font, &metrics);
   /* The box: as wide as the widest line, a line height for each line. */
   int nLine = 1, w = 0;
   for (const char *z = look.zText;; nLine++) {
     const char *zEnd = strchr(z, '\n');
     int n = zEnd == nullptr ? static_cast<int>(strlen(z)) : static_cast<int>(zEnd - z);
-    int wLine = Tk_TextWidth(look.font, z, n);
+    int wLine = Tk_TextWidth(font, z, n);
     if (wLine > w) w = wLine;
     if (zEnd == nullptr) break;
     z = zEnd + 1;
@@ -604,6 +614,8 @@ void VxlVectorText(VxlWidget *pCanvas, const VxlTextLook &look, Tk_Anchor anchor
   GL2PSrgba rgba = {c.red, c.green, c.blue, pCanvas->options.enablealpha ? c.alpha : 1.0f};
   VxlDString name, line;
   int nPixel = fontName(pCanvas, look.font, pVector->eFormat, &name.ds);
+  double scale = VxlPassScale(pCanvas->pPass);
+  if (scale != 1.0) nPixel = static_cast<int>(nPixel * scale + 0.5);
   int iLine = 0;
   for (const char *z = look.zText;; iLine++) {
     const char *zEnd = strchr(z, '\n');
@@ -644,7 +656,7 @@ void VxlVectorText(VxlWidget *, const VxlTextLook &, Tk_Anchor, float, float) {}
 /*
  * VxlExportCommand --
  *   ::voxlane::export pathName fileName ?-format svg|pdf|eps|ps? ?-sort simple|bsp|none?
- *   ?-width W? ?-height H? ?-title text?
+ *   ?-width W? ?-height H? ?-scale S? ?-title text?
  *   Writes the widget's view as a vector picture of W x H (by default the window's size,
  *   or the size it asks for while it is not mapped) in the format given, or else the one
  *   the file name's extension names. Nothing is written under fileName on an error.

@@ -105,6 +105,29 @@ int readOffscreen(Tcl_Interp *interp, VxlWidget *pCanvas, const char *zPath, int
  * the fonts' sizes and the lines' widths within what Tk and the renderer take. */
 constexpr double SCALE_LIMIT = 100.0;
 
+} /* namespace */
+
+/*
+ * VxlGetFigureScale --
+ *   Reads a -scale value, a number above 0 and at most SCALE_LIMIT, into *pScale. Returns
+ *   TCL_ERROR with a message otherwise (also for NaN), leaving *pScale alone.
+ */
+int VxlGetFigureScale(Tcl_Interp *interp, Tcl_Obj *pValue, double *pScale) {
+  double scale;
+  if (Tcl_GetDoubleFromObj(interp, pValue, &scale) != TCL_OK) return TCL_ERROR;
+  /* Written so that NaN fails too. */
+  if (!(scale > 0.0 && scale <= SCALE_LIMIT)) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad -scale \"%s\": must be a number above 0 "
+                                           "and at most %g",
+                                           Tcl_GetString(pValue), SCALE_LIMIT));
+    return TCL_ERROR;
+  }
+  *pScale = scale;
+  return TCL_OK;
+}
+
+namespace {
+
 /* What the options after the photo name ask for. */
 struct SnapshotOptions {
   int width, height; /* the picture's size (left alone when absent) */
@@ -131,16 +154,7 @@ int parseOptions(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], SnapshotOp
     }
     const char *zValue = Tcl_GetString(objv[i + 1]);
     if (iOption == OPTION_SCALE) {
-      double scale;
-      if (Tcl_GetDoubleFromObj(interp, objv[i + 1], &scale) != TCL_OK) return TCL_ERROR;
-      /* Written so that NaN fails too. */
-      if (!(scale > 0.0 && scale <= SCALE_LIMIT)) {
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad -scale \"%s\": must be a number above 0 "
-                                               "and at most %g",
-                                               zValue, SCALE_LIMIT));
-        return TCL_ERROR;
-      }
-      pOptions->scale = scale;
+      if (VxlGetFigureScale(interp, objv[i + 1], &pOptions->scale) != TCL_OK) return TCL_ERROR;
       continue;
     }
     int n;

@@ -98,8 +98,8 @@ struct VxlWidget {
   int nSphereAlloc;
   int isSphereValid;
   VxlCullGrid *pCullGrid;
-      /* the spheres by window cell, null until searched */ /* 0 once the draw list was rebuilt or a
-                                                               vertex moved */
+  /* the spheres by window cell, null until searched */ /* 0 once the draw list was rebuilt or a
+                                                           vertex moved */
   VxlCreation *pCreation; /* while VxlItemCreate runs: the record of that creation, else null */
   VxlDrawPass *pPass;     /* while a scene pass is open: the record of that pass (vxldraw.h),
                            * else null */
@@ -137,5 +137,6 @@ Tcl_ObjCmdProc VxlWidgetProjection;
 
 /* vxlsnapshot.cpp */
 Tcl_ObjCmdProc VxlSnapshotCommand;
+int VxlGetFigureScale(Tcl_Interp *interp, Tcl_Obj *pValue, double *pScale);
 
 #endif /* VXLWIDGET_H */
