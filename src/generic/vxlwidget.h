@@ -91,6 +91,8 @@ struct VxlWidget {
   int nDrawList;                /* times the draw list was made */
   int nItemChange;              /* item changes that made some cache of an item stale */
   int nRunBuilt;                /* geometry buffers built so far; read by the tests */
+  long long nMeshBytes;         /* bytes mesh items handed to their GL buffers so far; read by
+                                 * the tests */
   unsigned int glDiscTexture;   /* the round points' texture in the context, 0 until used */
   VxlBind *pBind;               /* item bindings and the current item (vxlbind.cpp) */
   VxlCullSphere *aSphere;       /* the draw list's 3-D items with their spheres, in order */
@@ -98,8 +100,8 @@ struct VxlWidget {
   int nSphereAlloc;
   int isSphereValid;
   VxlCullGrid *pCullGrid;
-      /* the spheres by window cell, null until searched */ /* 0 once the draw list was rebuilt or a
-                                                               vertex moved */
+  /* the spheres by window cell, null until searched */ /* 0 once the draw list was rebuilt or a
+                                                           vertex moved */
   VxlCreation *pCreation; /* while VxlItemCreate runs: the record of that creation, else null */
   VxlDrawPass *pPass;     /* while a scene pass is open: the record of that pass (vxldraw.h),
                            * else null */
