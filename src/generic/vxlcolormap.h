@@ -46,4 +46,7 @@ void VxlColormapRelease(VxlColormap *pMap);
 void VxlColormapMap(const VxlColormap *pMap, double lo, double hi, const double *aValue, int n,
                     int nStride, unsigned char *aRgba);
 
+/* ::voxlane::colormap names | get map ?count?, registered by Voxlane_Init. */
+Tcl_ObjCmdProc VxlColormapCommand;
+
 #endif /* VXLCOLORMAP_H */

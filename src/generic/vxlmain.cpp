@@ -7,6 +7,7 @@
  */
 #include "vxlbase.h"
 #include "vxlbind.h"
+#include "vxlcolormap.h"
 #include "vxlcolorwords.h"
 #include "vxlcull.h"
 #include "vxldraw.h"
@@ -393,7 +394,8 @@ int newWidget(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
 /*
  * Voxlane_Init --
  *   Package entry: binds the Tcl and Tk stub tables, provides Voxlane at the version the
- *   build names (VXL_VERSION) and registers voxlane, ::voxlane::transform and voxlane_alloc.
+ *   build names (VXL_VERSION) and registers voxlane, ::voxlane::transform, voxlane_alloc,
+ *   ::voxlane::snapshot and ::voxlane::colormap.
  *   One of the two symbols the shared library exports.
  */
 extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
@@ -407,6 +409,7 @@ extern "C" DLLEXPORT int Voxlane_Init(Tcl_Interp *interp) {
   Tcl_CreateObjCommand(interp, "::voxlane::transform", VxlTransformCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "voxlane_alloc", VxlAllocCommand, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::voxlane::snapshot", VxlSnapshotCommand, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "::voxlane::colormap", VxlColormapCommand, nullptr, nullptr);
   return TCL_OK;
 }
 
