@@ -17,6 +17,7 @@
  *   colours or scalars of as many vertices replace the blocks they change alone.
  */
 #include "vxlbase.h"
+#include "vxlcolormap.h"
 #include "vxlcolorwords.h"
 #include "vxldraw.h"
 #include "vxlfaceindex.h"
@@ -121,6 +122,11 @@ struct VxlMeshItem {
   double shininess;
   Tcl_Obj *pColormap; /* -colormap and -range, as Tk keeps them */
   Tcl_Obj *pRange;
+  Tcl_Obj *pMapRead;   /* the values of -colormap and -range last read (references), */
+  Tcl_Obj *pRangeRead; /* and what was read from them: */
+  VxlColormap map;     /* the map, when pMapRead is not null */
+  int isRange;         /* -range gave the range lo to hi; else the scalars' own */
+  double lo, hi;
   /* The faces: nFace of nCorner corners each, aIdx[f * nCorner + c]. */
   int eTopology;
   int nCorner;
@@ -223,7 +229,8 @@ constexpr Tk_OptionSpec aMeshRow[] = {
     VxlColorRow("-specular", "0.0 0.0 0.0 1.0", MOFF(specular)),
     VxlColorRow("-edgecolor", "black", MOFF(edgecolor)),
     {TK_OPTION_BOOLEAN, "-smooth", nullptr, nullptr, "0", -1, MOFF(smooth), 0, nullptr, 0},
-    {TK_OPTION_STRING, "-colormap", nullptr, nullptr, "", MOFF(pColormap), -1, 0, nullptr, 0},
+    {TK_OPTION_STRING, "-colormap", nullptr, nullptr, "viridis", MOFF(pColormap), -1, 0, nullptr,
+     0},
     {TK_OPTION_STRING, "-range", nullptr, nullptr, "", MOFF(pRange), -1, 0, nullptr, 0},
 };
 
@@ -519,7 +526,31 @@ struct MeshRead {
   VxlAllocGuard colors{nullptr};
   int isScalars = 0;
   VxlAllocGuard scalars{nullptr};
+  int isMap = 0; /* -colormap was read into map */
+  VxlColormap map = {};
+  int isRange = 0, hasRange = 0;
+  double lo = 0.0, hi = 0.0;
+  ~MeshRead() {
+    if (isMap) VxlColormapRelease(&map);
+  }
 };
+
+/* Reads -range: empty for the scalars' own range, else two numbers. */
+int readRange(Tcl_Interp *interp, Tcl_Obj *pValue, MeshRead *r) {
+  Tcl_Size n = 0;
+  Tcl_Obj **apElem;
+  r->isRange = 1;
+  if (Tcl_ListObjGetElements(nullptr, pValue, &n, &apElem) == TCL_OK && n == 0) return TCL_OK;
+  if (n != 2 || Tcl_GetDoubleFromObj(nullptr, apElem[0], &r->lo) != TCL_OK ||
+      Tcl_GetDoubleFromObj(nullptr, apElem[1], &r->hi) != TCL_OK) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("bad -range \"%s\": expected {min max}, two numbers, "
+                                           "or {} for the scalars' own range",
+                                           Tcl_GetString(pValue)));
+    return TCL_ERROR;
+  }
+  r->hasRange = 1;
+  return TCL_OK;
+}
 
 /* Reads -grid {nx ny}: whole numbers of at least 2 whose product is nVertex. */
 int readGrid(Tcl_Interp *interp, Tcl_Obj *pValue, int nVertex, int isVertexGiven, MeshRead *r) {
@@ -714,7 +745,22 @@ int meshRead(VxlMeshItem *p, Tcl_Interp *interp, MeshRead *r) {
     return TCL_ERROR;
   }
   if (readTopology(p, interp, r) != TCL_OK) return TCL_ERROR;
-  return readAttributes(p, interp, r);
+  if (readAttributes(p, interp, r) != TCL_OK) return TCL_ERROR;
+  if (p->pColormap != p->pMapRead) {
+    if (VxlColormapFromObj(interp, p->common.pCanvas->tkwin, p->pColormap, &r->map) != TCL_OK) {
+      return TCL_ERROR;
+    }
+    r->isMap = 1;
+  }
+  if (p->pRange != p->pRangeRead && readRange(interp, p->pRange, r) != TCL_OK) return TCL_ERROR;
+  return TCL_OK;
+}
+
+/* Makes *ppHeld a reference to pValue, letting the one it held go. */
+void holdValue(Tcl_Obj **ppHeld, Tcl_Obj *pValue) {
+  VxlIncrRefCount(pValue);
+  if (*ppHeld != nullptr) VxlDecrRefCount(*ppHeld);
+  *ppHeld = pValue;
 }
 
 /* Replaces *ppOld by the block of guard, or copies it over the old block when they are of a
@@ -774,8 +820,22 @@ void meshKeep(VxlMeshItem *p, MeshRead *r) {
     keepBlock(&p->aScalar, &r->scalars, isSame, r->nVertex * static_cast<int>(sizeof(double)));
     p->dirty |= isSame ? DIRTY_COLORS : DIRTY_LAYOUT;
   }
+  if (r->isMap) {
+    if (p->pMapRead != nullptr) VxlColormapRelease(&p->map);
+    p->map = r->map;
+    r->isMap = 0;
+    holdValue(&p->pMapRead, p->pColormap);
+    p->dirty |= DIRTY_COLORS;
+  }
+  if (r->isRange) {
+    p->isRange = r->hasRange;
+    p->lo = r->lo;
+    p->hi = r->hi;
+    holdValue(&p->pRangeRead, p->pRange);
+    p->dirty |= DIRTY_COLORS;
+  }
   p->isColorAlpha = 0;
-  if (p->aColor != nullptr) {
+  if (p->aColor != nullptr && p->aScalar == nullptr) {
     int nColor = p->isFaceColor ? p->nFace : pItem->nVertex;
     for (int i = 0; i < nColor && !p->isColorAlpha; i++)
       p->isColorAlpha = p->aColor[4 * i + 3] < 255;
@@ -971,9 +1031,15 @@ int isLit(const VxlMeshItem *p) {
   return hasFaces(p) && p->common.pCanvas->nLight > 0;
 }
 
-/* Whether the faces' colours come from the item's arrays. */
+/* Whether the faces' colours come from the item's arrays: -scalars through the colour map,
+ * else -colors or -facecolors. */
 int hasOwnColors(const VxlMeshItem *p) {
-  return p->aColor != nullptr;
+  return p->aColor != nullptr || p->aScalar != nullptr;
+}
+
+/* Whether every face has a colour of its own. */
+int isFaceColored(const VxlMeshItem *p) {
+  return p->aScalar == nullptr && p->aColor != nullptr && p->isFaceColor;
 }
 
 /* Whether the lit faces' normals are computed (no -normals). */
@@ -989,8 +1055,7 @@ MeshLayout layoutOf(const VxlMeshItem *p, int isFlip) {
   l.hasEdges = hasEdges(p);
   l.isLit = isLit(p);
   l.eTone = hasOwnColors(p) ? TONE_BYTES : (l.isLit ? TONE_NONE : TONE_FLAT);
-  l.isExpanded =
-      (hasOwnColors(p) && p->isFaceColor) || (isNormalComputed(p) && (!p->smooth || isFlip));
+  l.isExpanded = isFaceColored(p) || (isNormalComputed(p) && (!p->smooth || isFlip));
   l.nVertex = l.isExpanded ? p->nFace * p->nCorner : p->common.nVertex;
   l.nTriangle = l.hasFaces ? 3 * (p->nCorner - 2) * p->nFace : 0;
   l.nEdge = l.hasEdges ? 2 * p->nCorner * p->nFace : 0;
@@ -1061,6 +1126,23 @@ void fillNormals(VxlMeshItem *p, const MeshLayout &l, const MeshNormals &normals
   upload(p, GL_ARRAY_BUFFER, normalOffset(l), 12L * l.nVertex, aOut);
 }
 
+/* The colours of the scalars by the colour map, over -range or else the least and the
+ * greatest of the scalars (NaN left out), four bytes a vertex. */
+void scalarColors(const VxlMeshItem *p, unsigned char *aOut) {
+  double lo = p->lo, hi = p->hi;
+  if (!p->isRange) {
+    lo = HUGE_VAL;
+    hi = -HUGE_VAL;
+    for (int v = 0; v < p->common.nVertex; v++) {
+      double x = p->aScalar[v];
+      if (x < lo) lo = x;
+      if (x > hi) hi = x;
+    }
+    if (lo > hi) lo = hi = 0.0;
+  }
+  VxlColormapMap(&p->map, lo, hi, p->aScalar, p->common.nVertex, 1, aOut);
+}
+
 void fillColors(VxlMeshItem *p, const MeshLayout &l) {
   long nEach = toneBytes(l);
   if (nEach == 0) return;
@@ -1070,9 +1152,17 @@ void fillColors(VxlMeshItem *p, const MeshLayout &l) {
     for (int k = 0; k < l.nVertex; k++) memcpy(&aOut[4 * k], &p->color.red, 4 * sizeof(float));
   } else {
     unsigned char *aOut = static_cast<unsigned char *>(block.z);
+    const unsigned char *aColor = p->aColor;
+    VxlAllocGuard mapped(nullptr);
+    if (p->aScalar != nullptr) {
+      mapped.z = VxlAlloc(4 * p->common.nVertex);
+      aColor = static_cast<unsigned char *>(mapped.z);
+      scalarColors(p, static_cast<unsigned char *>(mapped.z));
+    }
+    int isFace = isFaceColored(p);
     for (int k = 0; k < l.nVertex; k++) {
-      int i = p->isFaceColor ? k / p->nCorner : vertexOf(p, l, k);
-      memcpy(&aOut[4 * k], &p->aColor[4 * i], 4);
+      int i = isFace ? k / p->nCorner : vertexOf(p, l, k);
+      memcpy(&aOut[4 * k], &aColor[4 * i], 4);
     }
   }
   upload(p, GL_ARRAY_BUFFER, colorOffset(l), nEach * l.nVertex, block.z);
@@ -1429,6 +1519,11 @@ void meshDelete(VxlItem *pItem) {
   VxlFree(p->aNormal);
   VxlFree(p->aColor);
   VxlFree(p->aScalar);
+  if (p->pMapRead != nullptr) {
+    VxlColormapRelease(&p->map);
+    VxlDecrRefCount(p->pMapRead);
+  }
+  if (p->pRangeRead != nullptr) VxlDecrRefCount(p->pRangeRead);
   VxlFree(pItem);
 }
 
