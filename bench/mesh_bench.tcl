@@ -2,7 +2,8 @@
 #   - a 300x300 surface (one light, -smooth 1) animated, every z new every frame, from a
 #     float32 byte array and from a flat list, against redraws of the unchanged surface;
 #   - the resident memory a 300x300 mesh with a colour a vertex adds, against the bytes of
-#     its data (float64 vertices, int32 quads and rgba8 colours; and with -grid, no quads);
+#     its data (float64 vertices, int32 quads and rgba8 colours; and with -grid, no quads),
+#     and what one polygon item of the same faces and colours adds;
 #   - the creation of a mesh of about a million triangles from byte arrays against one
 #     polygon item made from the same faces as face lists;
 #   - a full redraw of the 300x300 mesh against one polygon item of the same faces.
@@ -93,7 +94,7 @@ proc memory {how} {
     set cbytes [binary format c* $colours]
     set faces [list -grid [list $GRID $GRID]]
     set nData [expr {[string length $vbytes] + [string length $cbytes]}]
-    if {$how eq "quads"} {
+    if {$how ne "grid"} {
         set qbytes [binary format i* [quads $GRID]]
         incr nData [string length $qbytes]
         set faces [list -quads $qbytes -faceformat int32]
@@ -108,9 +109,28 @@ proc memory {how} {
     update
     .w delete $warm
     update
+    if {$how eq "polygon"} {
+        # The same faces and colours as one polygon item, against the same data's bytes.
+        set v [surface $GRID 0]
+        set polygons {}
+        set corners {}
+        foreach {a b c d} [quads $GRID] {
+            set face {}
+            foreach i [list $a $b $c $d] {
+                lappend face {*}[lrange $v [expr {3 * $i}] [expr {3 * $i + 2}]]
+                lappend corners [format #%02x%02x80 [expr {$i % 256}] [expr {($i / 256) % 256}]]
+            }
+            lappend polygons $face
+        }
+        unset v
+    }
     set before [rss]
-    .w create mesh -vertices $vbytes -vertexformat float64 {*}$faces \
-        -colors $cbytes -colorformat rgba8
+    if {$how eq "polygon"} {
+        .w create polygon $polygons -colors $corners
+    } else {
+        .w create mesh -vertices $vbytes -vertexformat float64 {*}$faces \
+            -colors $cbytes -colorformat rgba8
+    }
     # The data stay: freeing them would take their pages out of the figure.
     set made [rss]
     update
@@ -180,7 +200,7 @@ set m [benchTable $r $aAnim "frame"]
 puts "static / animated from bytes (target >= 0.8): [benchRatio $m {animation static} {animation bytes}]"
 puts "static / animated from lists (target >= 0.6): [benchRatio $m {animation static} {animation lists}]"
 puts ""
-set aMemory {{memory quads} {memory grid}}
+set aMemory {{memory quads} {memory grid} {memory polygon}}
 set r [benchRounds [info script] $aMemory $ROUNDS]
 # Each figure: made / drawn, the second with the GL buffers and what the renderer keeps for
 # drawing the faces (a software renderer keeps its binned triangles in memory).

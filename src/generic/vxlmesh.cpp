@@ -798,6 +798,9 @@ void meshKeep(VxlMeshItem *p, MeshRead *r) {
     p->ny = r->ny;
     p->dirty |= DIRTY_LAYOUT;
   }
+  /* The faces' index is made again at the next pick, not refitted: an animation that does
+   * not pick pays nothing for it, and a tree refitted over faces that moved far apart
+   * would walk ever more of them. */
   if (r->isVertices || r->isTopology) {
     if (p->pIndex != nullptr) VxlFaceIndexFree(p->pIndex);
     p->pIndex = nullptr;
@@ -1460,14 +1463,8 @@ void meshDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   (void)pCanvas;
   if (p->nFace == 0) return;
   if (isTranslucent(p)) {
-    if (hasFaces(p) && hasEdges(p)) {
-      drawEdgesOver(p, prepareBuffer(p));
-      p->style = MESH_SOLID;
-      deferFaces(p);
-      p->style = MESH_BOTH;
-    } else {
-      deferFaces(p);
-    }
+    if (hasFaces(p) && hasEdges(p)) drawEdgesOver(p, prepareBuffer(p));
+    deferFaces(p);
     return;
   }
   const MeshLayout &l = prepareBuffer(p);
