@@ -234,11 +234,12 @@ int configureItems(VxlWidget *pCanvas, const ItemList &items, int nOption,
     VxlItem *pItem = items.apItem[i];
     int k = 0;
     while (k < nTried && apTried[k] != pItem->pType) k++;
-    if (k < nTried) continue;
+    /* A type that checks the values against each item is tried on every one. */
+    if (k < nTried && pItem->pType->xApply == nullptr) continue;
     int rc = VxlItemConfigure(pCanvas, pItem, nOption, apOption);
     VxlItemConfigureRollback(pItem);
     if (rc != TCL_OK) return TCL_ERROR;
-    if (nTried < static_cast<int>(sizeof(apTried) / sizeof(apTried[0]))) {
+    if (k == nTried && nTried < static_cast<int>(sizeof(apTried) / sizeof(apTried[0]))) {
       apTried[nTried++] = pItem->pType;
     }
   }

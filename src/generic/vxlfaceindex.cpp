@@ -18,6 +18,7 @@
 #include "vxlbase.h"
 #include "vxlfaceindex.h"
 #include "vxlpick.h"
+#include "vxlref.h"
 #include "vxlres.h"
 
 #include <climits>
@@ -74,8 +75,8 @@ int vertexBox(const VxlFaceList *pList, double aLo[3], double aHi[3], double *pS
  *   the corners (the plane's values over the face lie between those).
  */
 void faceBox(const VxlFaceList *pList, int f, double margin, float aBox[6]) {
-  int r0 = f > 0 ? pList->aFinal[f - 1] : 0;
-  int n = pList->aFinal[f] - r0;
+  int n;
+  int r0 = VxlFaceCorners(pList, f, &n);
   const int *aIdx = &pList->aIdx[r0];
   const VxlVertex *aV = pList->aVertex;
   double aLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, aHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -371,4 +372,229 @@ int VxlFaceIndexReach(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, double
       pIndex, [&](const FaceNode *pNode) { return isBoxBeyond(pEnv, pNode, xLo, xHi, yLo, yHi); },
       xVisit, pArg);
   return 1;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Picks of an item's faces, through the index or past every face.
+ */
+
+namespace {
+
+/*
+ * pickEveryFace --
+ *   The face nearest the eye under the pick point: a solid face where the pick ray meets
+ *   it or, when the ray meets none, within -closeenough pixels of its outline; an outlined
+ *   face within half a pixel plus -closeenough of its edges. Each vertex is projected once and
+ * given the sides of the reach around the pick point that it lies beyond; a face whose corners all
+ * lie beyond one and the same side (and in front of the eye) is passed over. Among faces hit
+ * at the same depth the first wins, and among its edges the first.
+ */
+int pickEveryFace(const VxlFaceList *pList, int isSolid, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  int nVertex = pList->nVertex;
+  /* Per vertex: the clip coordinates x y z w; then per vertex its side bits. */
+  constexpr int LOCAL = 64;
+  double aLocal[LOCAL * 4];
+  unsigned char aLocalSide[LOCAL];
+  VxlAllocGuard block(nullptr);
+  double *aClip = aLocal;
+  unsigned char *aSide = aLocalSide;
+  if (nVertex > LOCAL) {
+    block.z = VxlAlloc(nVertex * static_cast<int>(4 * sizeof(double) + 1));
+    aClip = static_cast<double *>(block.z);
+    aSide = reinterpret_cast<unsigned char *>(aClip + 4 * nVertex);
+  }
+  double reach = pEnv->closeenough + (isSolid ? 0.0 : 0.5);
+  double x = pEnv->x, y = pEnv->y;
+  for (int v = 0; v < nVertex; v++) {
+    double *c = &aClip[4 * v];
+    VxlPickClip(pEnv, pList->aVertex[v], c);
+    aSide[v] = 0;
+    if (!(c[3] > 0.0)) continue;
+    double wx, wy;
+    VxlPickWindow(pEnv, c, &wx, &wy);
+    aSide[v] = static_cast<unsigned char>((wx < x - reach) | (wx > x + reach) << 1 |
+                                          (wy < y - reach) << 2 | (wy > y + reach) << 3);
+  }
+  /* A face that the ray meets wins over faces that only come within reach of the point:
+   * on a dense mesh the point lies within reach of several neighbours, one of which may
+   * be nearer the eye at its edge than the face under the point is at the point. */
+  int isHit = 0, isExact = 0;
+  for (int f = 0; f < pList->nFace; f++) {
+    int n;
+    const int *aIdx = &pList->aIdx[VxlFaceCorners(pList, f, &n)];
+    unsigned int common = 0xf;
+    for (int k = 0; k < n && common != 0; k++) common &= aSide[aIdx[k]];
+    if (common != 0) continue;
+    double aPoint[3], depth;
+    if (isSolid && VxlPickFace(pEnv, pList->aVertex, aIdx, n, aPoint, &depth)) {
+      if (!isExact || depth < pHit->depth) {
+        isHit = isExact = 1;
+        pHit->iPart = f;
+        pHit->depth = depth;
+        memcpy(pHit->aPoint, aPoint, sizeof(aPoint));
+      }
+      continue;
+    }
+    if (isExact || !(reach > 0.0)) continue;
+    for (int k = 0; k < n; k++) {
+      int a = aIdx[k], b = aIdx[(k + 1) % n];
+      double s;
+      if (!VxlPickSegment(pEnv, &aClip[4 * a], &aClip[4 * b], reach, &s, &depth)) continue;
+      if (isHit && depth >= pHit->depth) continue;
+      isHit = 1;
+      pHit->iPart = f;
+      pHit->depth = depth;
+      const VxlVertex &va = pList->aVertex[a], &vb = pList->aVertex[b];
+      pHit->aPoint[0] = va.x + s * (static_cast<double>(vb.x) - va.x);
+      pHit->aPoint[1] = va.y + s * (static_cast<double>(vb.y) - va.y);
+      pHit->aPoint[2] = va.z + s * (static_cast<double>(vb.z) - va.z);
+    }
+  }
+  return isHit;
+}
+
+/* One pick of an item's faces through its faces' index: the best hit so far, and the clip
+ * coordinates (four per corner) of the face being tested, in aLocal or, for a face of more
+ * corners, in a block of the room's that the pick frees at its end. */
+struct IndexedPick {
+  const VxlFaceList *pList;
+  const VxlPickEnv *pEnv;
+  double reach;
+  int isHit;
+  VxlPickHit *pHit;
+  int nRoom; /* corners that aClip has room for */
+  double *aClip;
+  VxlAllocGuard room{nullptr};
+  double aLocal[4 * 64];
+};
+
+/*
+ * faceSides --
+ *   Projects the corners of face f as pickEveryFace projects the vertices, into the pick's
+ *   aClip, and returns the sides of the reach that every corner lies beyond (0 when the face
+ *   is to be tested). *paIdx and *pn receive the face's corners.
+ */
+unsigned int faceSides(IndexedPick *pPick, int f, const int **paIdx, int *pn) {
+  const VxlFaceList *pList = pPick->pList;
+  const VxlPickEnv *pEnv = pPick->pEnv;
+  int n;
+  *paIdx = &pList->aIdx[VxlFaceCorners(pList, f, &n)];
+  *pn = n;
+  if (n > pPick->nRoom) {
+    VxlFree(pPick->room.z);
+    pPick->room.z = VxlAlloc(n * static_cast<int>(4 * sizeof(double)));
+    pPick->aClip = static_cast<double *>(pPick->room.z);
+    pPick->nRoom = n;
+  }
+  double reach = pPick->reach, x = pEnv->x, y = pEnv->y;
+  unsigned int common = 0xf;
+  for (int k = 0; k < n; k++) {
+    double *c = &pPick->aClip[4 * k];
+    VxlPickClip(pEnv, pList->aVertex[(*paIdx)[k]], c);
+    unsigned int side = 0;
+    if (c[3] > 0.0) {
+      double wx, wy;
+      VxlPickWindow(pEnv, c, &wx, &wy);
+      side =
+          (wx < x - reach) | (wx > x + reach) << 1 | (wy < y - reach) << 2 | (wy > y + reach) << 3;
+    }
+    common &= side;
+  }
+  return common;
+}
+
+/* Whether a hit at depth on face f wins over the pick's best: the nearer, then the first
+ * face, as in pickEveryFace's order. */
+int isBetter(const IndexedPick *pPick, int f, double depth) {
+  const VxlPickHit *pHit = pPick->pHit;
+  return !pPick->isHit || depth < pHit->depth || (depth == pHit->depth && f < pHit->iPart);
+}
+
+/* A face that the pick ray may meet: a hit there wins by depth. */
+void visitExact(void *pArg, int f) {
+  IndexedPick *pPick = static_cast<IndexedPick *>(pArg);
+  const int *aIdx;
+  int n;
+  if (faceSides(pPick, f, &aIdx, &n) != 0) return;
+  double aPoint[3], depth;
+  if (!VxlPickFace(pPick->pEnv, pPick->pList->aVertex, aIdx, n, aPoint, &depth)) return;
+  if (!isBetter(pPick, f, depth)) return;
+  pPick->isHit = 1;
+  pPick->pHit->iPart = f;
+  pPick->pHit->depth = depth;
+  memcpy(pPick->pHit->aPoint, aPoint, sizeof(aPoint));
+}
+
+/* A face that may come within reach of the pick point: its edges in turn. */
+void visitNear(void *pArg, int f) {
+  IndexedPick *pPick = static_cast<IndexedPick *>(pArg);
+  const int *aIdx;
+  int n;
+  if (faceSides(pPick, f, &aIdx, &n) != 0) return;
+  const double *aClip = pPick->aClip;
+  const VxlVertex *aV = pPick->pList->aVertex;
+  VxlPickHit *pHit = pPick->pHit;
+  for (int k = 0; k < n; k++) {
+    int b = k + 1 < n ? k + 1 : 0;
+    double s, depth;
+    if (!VxlPickSegment(pPick->pEnv, &aClip[4 * k], &aClip[4 * b], pPick->reach, &s, &depth)) {
+      continue;
+    }
+    if (!isBetter(pPick, f, depth)) continue;
+    pPick->isHit = 1;
+    pHit->iPart = f;
+    pHit->depth = depth;
+    const VxlVertex &va = aV[aIdx[k]], &vb = aV[aIdx[b]];
+    pHit->aPoint[0] = va.x + s * (static_cast<double>(vb.x) - va.x);
+    pHit->aPoint[1] = va.y + s * (static_cast<double>(vb.y) - va.y);
+    pHit->aPoint[2] = va.z + s * (static_cast<double>(vb.z) - va.z);
+  }
+}
+
+/*
+ * pickIndexed --
+ *   pickEveryFace's answer from the faces' index *ppIndex, made first when there is none:
+ *   the faces whose boxes the ray meets for a hit under the point; when there is none, the
+ *   faces that may come within reach. Returns 0 when the index cannot answer; else sets
+ *   *pIsHit.
+ */
+int pickIndexed(const VxlFaceList *pList, VxlFaceIndex **ppIndex, int isSolid,
+                const VxlPickEnv *pEnv, VxlPickHit *pHit, int *pIsHit) {
+  if (*ppIndex == nullptr) *ppIndex = VxlFaceIndexBuild(pList);
+  IndexedPick pick;
+  IndexedPick *pPick = &pick;
+  pPick->pList = pList;
+  pPick->pEnv = pEnv;
+  pPick->reach = pEnv->closeenough + (isSolid ? 0.0 : 0.5);
+  pPick->isHit = 0;
+  pPick->pHit = pHit;
+  pPick->nRoom = 64;
+  pPick->aClip = pick.aLocal;
+  if (isSolid && !VxlFaceIndexRay(*ppIndex, pEnv, visitExact, pPick)) return 0;
+  if (!pPick->isHit && pPick->reach > 0.0 &&
+      !VxlFaceIndexReach(*ppIndex, pEnv, pPick->reach, visitNear, pPick)) {
+    return 0;
+  }
+  *pIsHit = pPick->isHit;
+  return 1;
+}
+
+} /* namespace */
+
+/*
+ * VxlFacePick --
+ *   The face of pList nearest the eye under the pick point (solid faces where the ray meets
+ *   them, else within reach of their edges; outlined faces by their edges alone): fills the
+ *   hit's face, depth and world point and returns 1, or returns 0. An item of many faces
+ *   walks its faces' index *ppIndex (built here at the first pick; the caller frees it when
+ *   the vertices move), unless the reference paths are asked for.
+ */
+int VxlFacePick(const VxlFaceList *pList, VxlFaceIndex **ppIndex, int isSolid,
+                const VxlPickEnv *pEnv, VxlPickHit *pHit) {
+  if (!pEnv->hasProjection) return 0;
+  if (pList->nFace >= VXL_INDEX_FACES && !(vxlReferencePaths & REFERENCE_PICK)) {
+    int isHit;
+    if (pickIndexed(pList, ppIndex, isSolid, pEnv, pHit, &isHit)) return isHit;
+  }
+  return pickEveryFace(pList, isSolid, pEnv, pHit);
 }

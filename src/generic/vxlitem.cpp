@@ -436,6 +436,7 @@ int VxlItemConfigure(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *cons
                          VxlItemOptionTable(pCanvas->interp, pItem->pType), objc, objv,
                          pCanvas->tkwin, pItem->pSavedOptions, nullptr);
   pItem->flags |= ITEMFLAG_SAVEDOPTIONS_VALID;
+  if (rc == TCL_OK && pItem->pType->xApply != nullptr) rc = pItem->pType->xApply(pItem, 1);
   return rc;
 }
 
@@ -450,6 +451,7 @@ int VxlItemConfigureNow(VxlWidget *pCanvas, VxlItem *pItem, int objc, Tcl_Obj *c
   int rc = Tk_SetOptions(pCanvas->interp, reinterpret_cast<char *>(pItem),
                          VxlItemOptionTable(pCanvas->interp, pItem->pType), objc, objv,
                          pCanvas->tkwin, nullptr, nullptr);
+  if (rc == TCL_OK && pItem->pType->xApply != nullptr) rc = pItem->pType->xApply(pItem, 0);
   VxlItemChanged(pItem, ITEMFLAG_NORMALS_VALID | ITEMFLAG_BITMAP_VALID | ITEMFLAG_BUFFER_VALID);
   if (rc == TCL_OK) itemConfigured(pItem);
   return rc;
@@ -591,7 +593,7 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   }
   assert((pType->xCreate == nullptr) != (pType->xMultiCreate == nullptr));
 
-  if (iCoords >= nObj) {
+  if (iCoords >= nObj && !(pType->isOptionData && pTemplate == nullptr)) {
     Tcl_WrongNumArgs(interp, 0, apObj, "TYPE COORD-LIST ?OPTION VALUE...?");
     return nullptr;
   }
@@ -601,7 +603,11 @@ VxlItem *VxlItemCreate(VxlWidget *pCanvas, int nObj, Tcl_Obj *const apObj[], Vxl
   VxlCreation creation = {};
   creation.pTemplate = pTemplate;
   VxlCallScope<VxlCreation> scope(&pCanvas->pCreation, &creation);
-  if (pType->xCreate != nullptr) {
+  if (pType->isOptionData && pTemplate == nullptr) {
+    iOptions = iCoords;
+    creation.nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
+    pItem = pType->xCreate(pCanvas, nullptr);
+  } else if (pType->xCreate != nullptr) {
     iOptions = iCoords + 1;
     creation.nTagReserve = tagsAhead(pTemplate, nObj - iOptions, apObj + iOptions);
     pItem = pType->xCreate(pCanvas, apObj[iCoords]);

@@ -72,6 +72,9 @@ struct VxlItemType {
    * no limit); both 0 for types whose lists are of another form (window points). */
   int nMinVertex = 0;
   int nMaxVertex = 0;
+  /* The item's data comes in its options: create takes no coordinate list (xCreate is
+   * called with a null one) and coords with lists changes the vertices in place only. */
+  int isOptionData = 0;
   /* The node that keeps the item on the overlay list; null for 3-D types. */
   VxlOverlay *(*xOverlay)(VxlItem *pItem) = nullptr;
   /* Makes the record from one coordinate list, or leaves a message and returns null. */
@@ -107,6 +110,14 @@ struct VxlItemType {
   void (*xConfigured)(VxlItem *pItem) = nullptr;
   /* Called after the item's vertices moved in place (coords, transform); may be null. */
   void (*xMoved)(VxlItem *pItem) = nullptr;
+  /* Called once Tk has set new option values, before they are kept: reads what the type
+   * makes of several options together and checks it against the item (so every item of
+   * the type is tried, not only the first). On error leaves a message and returns
+   * TCL_ERROR with the item's derived state unchanged. With isTrial the values are put
+   * back next: it only checks; otherwise it keeps what it read. May be null. */
+  int (*xApply)(VxlItem *pItem, int isTrial) = nullptr;
+  /* Adds the type's own keys to the dictionary pick gives for a hit; may be null. */
+  void (*xPickInfo)(VxlItem *pItem, const VxlPickHit *pHit, Tcl_Obj *pDict) = nullptr;
 };
 
 /* ---------------------------------------------------------------------------------------

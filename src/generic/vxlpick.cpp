@@ -197,6 +197,7 @@ Tcl_Obj *hitDict(const VxlPickHit &hit) {
     }
   }
   Tcl_DictObjPut(nullptr, pDict, Tcl_NewStringObj("point", -1), pPoint);
+  if (hit.pItem->pType->xPickInfo != nullptr) hit.pItem->pType->xPickInfo(hit.pItem, &hit, pDict);
   return pDict;
 }
 

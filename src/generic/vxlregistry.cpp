@@ -33,6 +33,7 @@ const TypeEntry aTypeEntry[] = {
     {"point", VxlPoint},
     {"2dpolygon", Vxl2dPolygon},
     {"label", VxlLabel},
+    {"mesh", VxlMesh},
     {nullptr, nullptr},
 };
 

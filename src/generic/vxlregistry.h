@@ -25,6 +25,9 @@ void VxlItemTypeRemove(VxlTypeEntry *pEntry);
 /* vxlpolygon.cpp */
 const VxlItemType *VxlPolygon();
 
+/* vxlmesh.cpp */
+const VxlItemType *VxlMesh();
+
 /* vxlline.cpp */
 const VxlItemType *VxlLine();
 const VxlItemType *VxlPoint();

@@ -91,6 +91,8 @@ struct VxlWidget {
   int nDrawList;                /* times the draw list was made */
   int nItemChange;              /* item changes that made some cache of an item stale */
   int nRunBuilt;                /* geometry buffers built so far; read by the tests */
+  long long nMeshBytes;         /* bytes mesh items handed to their GL buffers so far; read by
+                                 * the tests */
   unsigned int glDiscTexture;   /* the round points' texture in the context, 0 until used */
   VxlBind *pBind;               /* item bindings and the current item (vxlbind.cpp) */
   VxlCullSphere *aSphere;       /* the draw list's 3-D items with their spheres, in order */

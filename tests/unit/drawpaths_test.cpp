@@ -891,3 +891,56 @@ TEST_F(DrawPathsTest, OutlinesStayOnePixelWideAfterWideLinesBothWays) {
 }
 
 } /* namespace */
+
+namespace {
+
+/* A mesh hands its GL buffer only the blocks a change touched: new vertices of as many
+ * vertices the positions (lit, the normals computed from them too), new colours the colours;
+ * changes of its layout (colours where there were none, lights, -smooth turning flat lit
+ * faces into shared vertices) the whole buffer. The grid has 30 vertices and 20 quads: 120
+ * indices of triangles, 80 corners. */
+TEST_F(DrawPathsTest, MeshUpdatesHandOverOnlyTheBlocksTheyChange) {
+  run("vxlpWidget; set v {}; set v2 {}; set q {}; set c {}; set n {}\n"
+      "for {set j 0} {$j < 5} {incr j} { for {set i 0} {$i < 6} {incr i} {\n"
+      "  set x [expr {-1.0 + 0.4 * $i}]; set y [expr {-0.8 + 0.4 * $j}]\n"
+      "  lappend v $x $y [expr {0.1 * $i * $j}]; lappend v2 $x $y [expr {-0.1 * $i}]\n"
+      "  lappend c [lindex {red green blue} [expr {($i + $j) % 3}]]; lappend n 0 0 1 }}\n"
+      "set m [.w create mesh -vertices $v -grid {6 5}]; update");
+  Tcl_CmdInfo info;
+  ASSERT_TRUE(Tcl_GetCommandInfo(vxlTestInterp, ".w", &info));
+  VxlWidget *pCanvas = static_cast<VxlWidget *>(info.objClientData);
+  const int nPosition = 30 * 12, nIndex = 120 * 4;
+  struct {
+    const char *zStep;
+    long long nByte;
+  } aStep[] = {
+      {"", 0},
+      {".w configure -background red", 0},
+      {".w itemconfigure $m -vertices $v2", nPosition},
+      /* Unlit -color travels as four floats a vertex; colours of their own as four bytes. */
+      {".w itemconfigure $m -color green", 30 * 16},
+      {".w itemconfigure $m -colors $c", nPosition + 30 * 4 + nIndex},
+      {".w itemconfigure $m -colors [lreverse $c]", 30 * 4},
+      {".w itemconfigure $m -color blue", 0},
+      /* Lit flat faces: every corner a vertex of its own, with its face's normal. */
+      {".w create light {0 0 3}", 80 * 12 + 80 * 12 + 80 * 4 + nIndex},
+      {".w itemconfigure $m -vertices $v", 80 * 12 + 80 * 12},
+      {".w itemconfigure $m -smooth 1", 2 * nPosition + 30 * 4 + nIndex},
+      {".w itemconfigure $m -vertices $v2", 2 * nPosition},
+      {".w transform $m {move 0 0 0.5}", 2 * nPosition},
+      {".w itemconfigure $m -normals $n", 2 * nPosition + 30 * 4 + nIndex},
+      {".w itemconfigure $m -normals [lreverse $n]", nPosition},
+      {".w itemconfigure $m -vertices $v", nPosition},
+      {".w itemconfigure $m -shininess 10", 0},
+  };
+  for (auto &c : aStep) {
+    long long nBefore = pCanvas->nMeshBytes;
+    run((std::string(c.zStep) + "; update").c_str());
+    EXPECT_EQ(pCanvas->nMeshBytes - nBefore, c.nByte) << c.zStep;
+  }
+  int nGl = VxlResCount(RES_GLOBJECT);
+  run(".w delete $m; update");
+  EXPECT_EQ(VxlResCount(RES_GLOBJECT), nGl - 2);
+}
+
+} /* namespace */

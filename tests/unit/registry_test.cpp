@@ -135,7 +135,7 @@ TEST_F(RegistryTest, AnAddedTypeIsMadeNamedAndListed) {
   EXPECT_EQ(vxlEval(".w create bogus {0 0 0}", &msg), TCL_ERROR);
   EXPECT_EQ(msg,
             "bad type \"bogus\": must be polygon, light, 2dline, 2dtext, text, line, point, "
-            "2dpolygon, label, or ball");
+            "2dpolygon, label, mesh, or ball");
   EXPECT_EQ(vxlEval(".w create ball {0 0 0 1 1 1}", &msg), TCL_ERROR);
   EXPECT_EQ(VxlItemTypeName(VxlItemTypeCount() - 1, nullptr), std::string("ball"));
   eval(".w delete all");
@@ -143,7 +143,7 @@ TEST_F(RegistryTest, AnAddedTypeIsMadeNamedAndListed) {
   EXPECT_EQ(vxlEval(".w create bogus {0 0 0}", &msg), TCL_ERROR);
   EXPECT_EQ(msg,
             "bad type \"bogus\": must be polygon, light, 2dline, 2dtext, text, line, point, "
-            "2dpolygon, or label");
+            "2dpolygon, label, or mesh");
   EXPECT_EQ(vxlEval(".w create ball {0 0 0}", &msg), TCL_ERROR);
   VxlItemTypeAdd(&entry);
 }
