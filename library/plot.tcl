@@ -1062,8 +1062,11 @@ proc ::voxlane::surface {w zRows args} {
     }
     set box [plot::pointsBox $xyz]
     if {[plot::hasMesh $w]} {
-        set id [$w create mesh -vertices $xyz -grid [list $nx $ny] -scalars $heights \
-            -colormap $map -tags [dict get $o -tags]]
+        # The data goes in as byte arrays, which the widget reads without making lists.
+        set id [$w create mesh -vertices [binary format d* $xyz] -vertexformat float64 \
+            -grid [list $nx $ny] -scalars [binary format d* $heights] -scalarformat float64 \
+            -colormap $map -range $range -smooth $smooth -specular {0.25 0.25 0.25 1} \
+            -shininess 30 -tags [dict get $o -tags]]
     } else {
         set colours [plot::colourValues $map $range $heights]
         set faces {}
