@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds Voxlane and runs a demo: the viewer, or with the first argument "surface" or
-# "scatter" the surface or the scatter demo; in a window when there is a display, otherwise
-# headless under a private Xvfb. Installs missing Debian packages as root.
+# Builds Voxlane and runs a demo: the viewer, or with the first argument "surface",
+# "scatter" or "mesh" the surface, the scatter or the mesh viewer demo (which takes an OBJ
+# or STL file after it); in a window when there is a display, otherwise headless under a
+# private Xvfb. Installs missing Debian packages as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo=demo/viewer.tcl
 case "${1:-}" in
   surface | scatter)
     demo=demo/$1.tcl
+    shift
+    ;;
+  mesh)
+    demo=demo/meshview.tcl
     shift
     ;;
 esac
