@@ -20,6 +20,7 @@
 #include "vxlcolormap.h"
 #include "vxlcolorwords.h"
 #include "vxldraw.h"
+#include "vxlexport.h"
 #include "vxlfaceindex.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
@@ -1271,6 +1272,25 @@ const MeshLayout &prepareBuffer(VxlMeshItem *p) {
   return b->layout;
 }
 
+/*
+ * The primitives of one draw call before the renderer is asked to flush: a software
+ * renderer keeps what it has binned for the frame until a flush (some 240 bytes a
+ * triangle), so a large mesh drawn in one call held four times its data's size; in parts
+ * of this many primitives it holds one part's worth, at no measurable cost in time.
+ */
+constexpr int FLUSH_PRIMITIVES = 16384;
+
+/* Draws nPrimitive primitives of nPer indices each, from the bound index buffer's index
+ * iFirst on, in parts of FLUSH_PRIMITIVES with a flush between them. */
+void drawElementsInParts(GLenum eMode, int nPer, int nPrimitive, long iFirst) {
+  for (int i = 0; i < nPrimitive; i += FLUSH_PRIMITIVES) {
+    if (i > 0) glFlush();
+    int n = nPrimitive - i < FLUSH_PRIMITIVES ? nPrimitive - i : FLUSH_PRIMITIVES;
+    glDrawElements(eMode, nPer * n, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void *>(4L * (iFirst + static_cast<long>(nPer) * i)));
+  }
+}
+
 /* Points the client arrays at the bound buffer's blocks; isToned: with the colours. */
 void arraysBegin(const MeshLayout &l, int isToned) {
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -1321,7 +1341,7 @@ void faceState(VxlMeshItem *p, const MeshLayout &l) {
     glColor4fv(&p->color.red);
   }
   if (!l.hasFaces) {
-    glLineWidth(1.0f);
+    VxlSetLineWidth(p->common.pCanvas, 1.0f);
     if (p->common.pCanvas->nLight > 0) glDisable(GL_LIGHTING);
   }
   if (l.hasFaces && l.hasEdges) {
@@ -1340,15 +1360,14 @@ void faceStateEnd(VxlMeshItem *p, const MeshLayout &l) {
 
 /* With -style both: the edges in -edgecolor, unlit, one pixel wide, over the faces. */
 void drawEdgesOver(VxlMeshItem *p, const MeshLayout &l) {
-  glLineWidth(1.0f);
+  VxlSetLineWidth(p->common.pCanvas, 1.0f);
   int nLight = p->common.pCanvas->nLight;
   if (nLight > 0) glDisable(GL_LIGHTING);
   glColor4fv(&p->edgecolor.red);
   MeshLayout plain = l;
   plain.isLit = 0;
   arraysBegin(plain, 0);
-  glDrawElements(GL_LINES, l.nEdge, GL_UNSIGNED_INT,
-                 reinterpret_cast<const void *>(4L * l.nTriangle));
+  drawElementsInParts(GL_LINES, 2, l.nEdge / 2, l.nTriangle);
   arraysEnd();
   if (nLight > 0) glEnable(GL_LIGHTING);
 }
@@ -1471,9 +1490,9 @@ void meshDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   faceState(p, l);
   arraysBegin(l, 1);
   if (l.hasFaces) {
-    glDrawElements(GL_TRIANGLES, l.nTriangle, GL_UNSIGNED_INT, nullptr);
+    drawElementsInParts(GL_TRIANGLES, 3, l.nTriangle / 3, 0);
   } else {
-    glDrawElements(GL_LINES, l.nEdge, GL_UNSIGNED_INT, nullptr);
+    drawElementsInParts(GL_LINES, 2, l.nEdge / 2, 0);
   }
   arraysEnd();
   faceStateEnd(p, l);
