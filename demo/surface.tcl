@@ -31,7 +31,9 @@ proc f {x y} {
 }
 set xs [lmap i [lsearch -all [lrepeat 41 0] 0] { expr {-1.5 + 3.0 * $i / 40} }]
 voxlane::surface .view [lmap y $xs { lmap x $xs { f $x $y } }] -x $xs -y $xs -tags surface
-voxlane::axes .view -zlabel "f(x, y)" -grid 1
+set axes [voxlane::axes .view -zlabel "f(x, y)" -grid 1]
+# Tick values hide behind the surface where it covers them.
+.view itemconfigure "$axes && type(label)" -occlude 1
 voxlane::colorbar .view -label f
 voxlane::title .view "Two bumps and a ripple"
 .view create light {3 4 6} -diffuse {0.9 0.9 0.85} -specular white
@@ -44,7 +46,7 @@ set readout [.view create text {16 14} -anchor nw -color {1 0.95 0.6} -font {Hel
     -layer 2]
 set help [.view create text {12 588} -anchor sw -color {0.8 0.8 0.8} -font {Helvetica 10}]
 proc showHelp {} {
-    .view itemconfigure $::help -text "o: [.view cget -projection]   p: save a PNG  \
+    .view itemconfigure $::help -text "o: [.view cget -projection]   p: save a PNG   e: PDF and SVG  \
         samples per pixel: [.view cget -multisample]"
 }
 proc hover {wx wy} {
