@@ -78,6 +78,7 @@ inline int VxlPassVector(const VxlDrawPass *pPass) {
 }
 
 void VxlPictureSize(const VxlWidget *pCanvas, int *pWidth, int *pHeight);
+int VxlPicturePlaceOf(VxlWidget *pCanvas, const VxlVertex &v, float *pX, float *pY, float *pDepth);
 
 void VxlDrawWhenIdle(VxlWidget *pCanvas, int eState);
 void VxlDrawIdleProc(ClientData clientData);

@@ -521,22 +521,12 @@ void VxlSetPointSize(VxlWidget *pCanvas, float size) {
  */
 void VxlVectorSquare(VxlWidget *pCanvas, const VxlVertex &v, const float *aRgba, float size) {
   size = VxlPassWidth(pCanvas->pPass, size);
-  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
-  if (pProjection == nullptr) return;
-  const float *m = pProjection->m;
-  float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
-  float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
-  float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
-  float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
-  VxlTransformDelete(pProjection);
-  /* Written so that NaN falls outside too. */
-  if (!(w > 0.0f) || !(x >= -w && x <= w && y >= -w && y <= w && z >= -w && z <= w)) return;
+  float xWindow, yDown, zWindow;
+  if (!VxlPicturePlaceOf(pCanvas, v, &xWindow, &yDown, &zWindow)) return;
   int width = pCanvas->options.width, height = pCanvas->options.height;
-  /* The projection's y runs down the window, as a label's place does; GL's window y runs
-   * up from the bottom row. */
-  float xWindow = (x / w + 1.0f) * 0.5f * static_cast<float>(width);
-  float yWindow = static_cast<float>(height) - (y / w + 1.0f) * 0.5f * static_cast<float>(height);
-  float zWindow = (z / w + 1.0f) * 0.5f;
+  /* The picture's place runs down from the top, as a label's does; GL's window y runs up
+   * from the bottom row. */
+  float yWindow = static_cast<float>(height) - yDown;
   float h = size / 2.0f;
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();

@@ -124,35 +124,6 @@ VxlOverlay *labelOverlay(VxlItem *pItem) {
   return &reinterpret_cast<VxlLabelItem *>(pItem)->overlay;
 }
 
-/*
- * labelPlace --
- *   Where the label's point lies in the picture: its window pixel (x from the left, y from
- *   the top, by the overlay's -width and -height) and its depth as the depth buffer holds
- *   it (0 near, 1 far). Returns 0 when the point is behind the eye or outside the view
- *   volume, or there is no projection. The projection is the camera's own, also while a
- *   viewport search narrows the one that draws.
- */
-int labelPlace(VxlWidget *pCanvas, const VxlVertex &v, float *pX, float *pY, float *pDepth) {
-  VxlDrawPass *pPass = pCanvas->pPass;
-  int isPicking = VxlPassPicking(pPass);
-  if (isPicking) pPass->isPicking = 0;
-  VxlTransform *pProjection = VxlTransformProjection(pCanvas);
-  if (isPicking) pPass->isPicking = 1;
-  if (pProjection == nullptr) return 0;
-  const float *m = pProjection->m;
-  float x = m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3];
-  float y = m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7];
-  float z = m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11];
-  float w = m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15];
-  VxlTransformDelete(pProjection);
-  /* Written so that NaN falls outside too. */
-  if (!(w > 0.0f) || !(x >= -w && x <= w && y >= -w && y <= w && z >= -w && z <= w)) return 0;
-  *pX = (x / w + 1.0f) * 0.5f * static_cast<float>(pCanvas->options.width);
-  *pY = (y / w + 1.0f) * 0.5f * static_cast<float>(pCanvas->options.height);
-  *pDepth = (z / w + 1.0f) * 0.5f;
-  return 1;
-}
-
 /* The pixel count up to which the first occluding label of a pass reads the whole depth
  * buffer at once: each read waits for the renderer, so one read serves every label far
  * better than one read a label, while a huge off-screen picture is read pixel by pixel. */
@@ -193,7 +164,7 @@ int isHiddenByScene(VxlWidget *pCanvas, float x, float y, float fDepth) {
  * figure), unless the point is out of view or, with -occlude, hidden by the scene. */
 void labelDrawText(VxlWidget *pCanvas, VxlLabelItem *p) {
   float x, y, fDepth;
-  if (!labelPlace(pCanvas, p->position, &x, &y, &fDepth)) return;
+  if (!VxlPicturePlaceOf(pCanvas, p->position, &x, &y, &fDepth)) return;
   const VxlDrawPass *pPass = pCanvas->pPass;
   if (p->occlude) {
     /* A selection render has no depth buffer of its own: it keeps the verdict of the
