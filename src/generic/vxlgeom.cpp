@@ -308,10 +308,11 @@ void runDrawRange(VxlGeomRun *pRun, int iFirst, int nVertex, const GLuint *aInde
     glColorMaterial(GL_FRONT_AND_BACK, aMode[pRun->eTrack]);
     glEnable(GL_COLOR_MATERIAL);
   }
+  int nPer = pRun->ePrimitive == GL_TRIANGLES ? 3 : pRun->ePrimitive == GL_LINES ? 2 : 1;
   if (aIndex != nullptr) {
     glDrawElements(pRun->ePrimitive, nVertex, GL_UNSIGNED_INT, aIndex);
   } else {
-    glDrawArrays(pRun->ePrimitive, iFirst, nVertex);
+    VxlGeomDrawInParts(pRun->ePrimitive, nPer, nVertex / nPer, iFirst, 0);
   }
   /* The tracked material keeps the last vertex's colour: each item sets its own. */
   if (isTracked) glDisable(GL_COLOR_MATERIAL);
@@ -572,4 +573,31 @@ void VxlGeomWarmUp(VxlWidget *pCanvas) {
   glFinish();
   glPopClientAttrib();
   glPopAttrib();
+}
+
+/*
+ * The primitives of one draw call before the renderer is asked to flush: a software
+ * renderer keeps what it has binned for the frame until a flush (some 240 bytes a
+ * triangle), so a large mesh drawn in one call held four times its data's size; in parts
+ * of this many primitives it holds one part's worth, at no measurable cost in time.
+ */
+constexpr int FLUSH_PRIMITIVES = 16384;
+
+/*
+ * VxlGeomDrawInParts --
+ *   Draws nPrimitive primitives of eMode, nPer vertices each, from vertex (or, isIndexed,
+ *   from the bound index buffer's index) iFirst on, in parts of FLUSH_PRIMITIVES with a
+ *   flush between them. The pictures are those of one call: a flush changes no pixel.
+ */
+void VxlGeomDrawInParts(unsigned int eMode, int nPer, int nPrimitive, long iFirst, int isIndexed) {
+  for (int i = 0; i < nPrimitive; i += FLUSH_PRIMITIVES) {
+    if (i > 0) glFlush();
+    int n = nPrimitive - i < FLUSH_PRIMITIVES ? nPrimitive - i : FLUSH_PRIMITIVES;
+    long iStart = iFirst + static_cast<long>(nPer) * i;
+    if (isIndexed) {
+      glDrawElements(eMode, nPer * n, GL_UNSIGNED_INT, reinterpret_cast<const void *>(4L * iStart));
+    } else {
+      glDrawArrays(eMode, static_cast<GLint>(iStart), nPer * n);
+    }
+  }
 }

@@ -52,5 +52,6 @@ void VxlGeomDrawIndexed(VxlWidget *pCanvas, VxlItem *pItem, const VxlGeomClass *
 int VxlGeomPickable(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomForget(VxlItem *pItem, const VxlGeomClass *pClass);
 void VxlGeomWarmUp(VxlWidget *pCanvas);
+void VxlGeomDrawInParts(unsigned int eMode, int nPer, int nPrimitive, long iFirst, int isIndexed);
 
 #endif /* VXLGEOM_H */

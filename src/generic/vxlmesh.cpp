@@ -22,6 +22,7 @@
 #include "vxldraw.h"
 #include "vxlexport.h"
 #include "vxlfaceindex.h"
+#include "vxlgeom.h"
 #include "vxlitem.h"
 #include "vxllimit.h"
 #include "vxloptions.h"
@@ -1272,25 +1273,6 @@ const MeshLayout &prepareBuffer(VxlMeshItem *p) {
   return b->layout;
 }
 
-/*
- * The primitives of one draw call before the renderer is asked to flush: a software
- * renderer keeps what it has binned for the frame until a flush (some 240 bytes a
- * triangle), so a large mesh drawn in one call held four times its data's size; in parts
- * of this many primitives it holds one part's worth, at no measurable cost in time.
- */
-constexpr int FLUSH_PRIMITIVES = 16384;
-
-/* Draws nPrimitive primitives of nPer indices each, from the bound index buffer's index
- * iFirst on, in parts of FLUSH_PRIMITIVES with a flush between them. */
-void drawElementsInParts(GLenum eMode, int nPer, int nPrimitive, long iFirst) {
-  for (int i = 0; i < nPrimitive; i += FLUSH_PRIMITIVES) {
-    if (i > 0) glFlush();
-    int n = nPrimitive - i < FLUSH_PRIMITIVES ? nPrimitive - i : FLUSH_PRIMITIVES;
-    glDrawElements(eMode, nPer * n, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void *>(4L * (iFirst + static_cast<long>(nPer) * i)));
-  }
-}
-
 /* Points the client arrays at the bound buffer's blocks; isToned: with the colours. */
 void arraysBegin(const MeshLayout &l, int isToned) {
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -1367,7 +1349,7 @@ void drawEdgesOver(VxlMeshItem *p, const MeshLayout &l) {
   MeshLayout plain = l;
   plain.isLit = 0;
   arraysBegin(plain, 0);
-  drawElementsInParts(GL_LINES, 2, l.nEdge / 2, l.nTriangle);
+  VxlGeomDrawInParts(GL_LINES, 2, l.nEdge / 2, l.nTriangle, 1);
   arraysEnd();
   if (nLight > 0) glEnable(GL_LIGHTING);
 }
@@ -1490,9 +1472,9 @@ void meshDraw(VxlWidget *pCanvas, VxlItem *pItem) {
   faceState(p, l);
   arraysBegin(l, 1);
   if (l.hasFaces) {
-    drawElementsInParts(GL_TRIANGLES, 3, l.nTriangle / 3, 0);
+    VxlGeomDrawInParts(GL_TRIANGLES, 3, l.nTriangle / 3, 0, 1);
   } else {
-    drawElementsInParts(GL_LINES, 2, l.nEdge / 2, 0);
+    VxlGeomDrawInParts(GL_LINES, 2, l.nEdge / 2, 0, 1);
   }
   arraysEnd();
   faceStateEnd(p, l);

@@ -487,6 +487,11 @@ const SceneCase aSceneCase[] = {
      " -colors {{1 0 0 0.5} {0 1 0 0.7} blue} -tags a; .w create polygon"
      " [vxlpGrid 7 -0.6 -0.6 1.2] -colors {{1 1 0 0.3}} -smooth 1",
      ".w itemconfigure a -colors {{0 1 1 0.4}}; .w create light {0 1 3}"},
+    {"grids of more faces and edges than one part of a draw, solid lit and outlined",
+     "vxlpWidget; .w create light {0 1 3}; .w create polygon [vxlpGrid 95] -smooth 1"
+     " -color {0.8 0.5 0.2}; .w create polygon [vxlpGrid 95 -0.6 -0.6 1.2] -style outline"
+     " -color cyan",
+     nullptr},
     {"pixmap mode 3d", "vxlpWidget 3d; vxlpTriangles 200 40; .w create text {50 40} -text pix",
      nullptr},
     {"pixmap mode all",
