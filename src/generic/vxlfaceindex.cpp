@@ -250,6 +250,7 @@ int isBoxBeyond(const VxlPickEnv *pEnv, const FaceNode *pNode, double xLo, doubl
 
 struct VxlFaceIndex {
   int isUsable; /* 0 when some vertex is not finite: the walks then answer nothing */
+  int nFace;    /* the faces it was built over */
   int nNode;
   FaceNode *aNode; /* the root first */
   int *aFace;      /* the faces in the leaves' order */
@@ -270,6 +271,7 @@ VxlFaceIndex *VxlFaceIndexBuild(const VxlFaceList *pList) {
   VxlFaceIndex *pIndex = static_cast<VxlFaceIndex *>(VxlAlloc(nByte));
   memset(pIndex, 0, sizeof(VxlFaceIndex));
   pIndex->isUsable = isUsable;
+  pIndex->nFace = nFace;
   if (!isUsable) return pIndex;
   pIndex->aNode = reinterpret_cast<FaceNode *>(pIndex + 1);
   pIndex->aFace = reinterpret_cast<int *>(pIndex->aNode + nFace);
@@ -299,6 +301,42 @@ VxlFaceIndex *VxlFaceIndexBuild(const VxlFaceList *pList) {
 
 void VxlFaceIndexFree(VxlFaceIndex *pIndex) {
   VxlFree(pIndex);
+}
+
+/*
+ * VxlFaceIndexRefit --
+ *   Makes the index stand for the faces of pList as they are now: the faces it was built
+ *   over, their vertices moved. The tree keeps its shape and its order of the faces, and
+ *   every node's box is made again from the faces' boxes, the nodes after their children
+ *   (a node's children come after it). The walks then hand over every face they would hand
+ *   over from a new index, if perhaps more. Returns 0, changing nothing, when the index
+ *   holds no tree (its vertices were not finite when it was built) or pList has another
+ *   number of faces: a new index is to be built then.
+ */
+int VxlFaceIndexRefit(VxlFaceIndex *pIndex, const VxlFaceList *pList) {
+  if (pIndex->aNode == nullptr || pIndex->nFace != pList->nFace) return 0;
+  double aLo[3], aHi[3], scale = 0.0;
+  pIndex->isUsable = vertexBox(pList, aLo, aHi, &scale);
+  if (!pIndex->isUsable) return 1;
+  double margin = 1e-5 * scale + 1e-30;
+  for (int i = pIndex->nNode - 1; i >= 0; i--) {
+    FaceNode *pNode = &pIndex->aNode[i];
+    for (int c = 0; c < 3; c++) {
+      pNode->aLo[c] = HUGE_VALF;
+      pNode->aHi[c] = -HUGE_VALF;
+    }
+    if (pNode->nFace > 0) {
+      for (int k = 0; k < pNode->nFace; k++) {
+        float aBox[6];
+        faceBox(pList, pIndex->aFace[pNode->iNext + k], margin, aBox);
+        unionBox(pNode, aBox, aBox + 3);
+      }
+    } else {
+      unionBox(pNode, pIndex->aNode[i + 1].aLo, pIndex->aNode[i + 1].aHi);
+      unionBox(pNode, pIndex->aNode[pNode->iNext].aLo, pIndex->aNode[pNode->iNext].aHi);
+    }
+  }
+  return 1;
 }
 
 namespace {

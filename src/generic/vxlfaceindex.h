@@ -41,6 +41,7 @@ typedef void VxlFaceVisit(void *pArg, int iFace);
 
 VxlFaceIndex *VxlFaceIndexBuild(const VxlFaceList *pList);
 void VxlFaceIndexFree(VxlFaceIndex *pIndex);
+int VxlFaceIndexRefit(VxlFaceIndex *pIndex, const VxlFaceList *pList);
 int VxlFaceIndexRay(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, VxlFaceVisit *xVisit,
                     void *pArg);
 int VxlFaceIndexReach(const VxlFaceIndex *pIndex, const VxlPickEnv *pEnv, double reach,

@@ -141,7 +141,8 @@ struct VxlMeshItem {
   int isFaceColor;
   int isColorAlpha;     /* some colour of aColor is not opaque */
   double *aScalar;      /* -scalars, one a vertex, or null */
-  VxlFaceIndex *pIndex; /* the faces' index for picks, made at the first pick after a move */
+  VxlFaceIndex *pIndex; /* the faces' index for picks, made at the first pick */
+  int isIndexStale;     /* the vertices moved since: the next pick refits the index */
   unsigned int dirty;
   MeshBuffer buf;
 };
@@ -800,12 +801,14 @@ void meshKeep(VxlMeshItem *p, MeshRead *r) {
     p->ny = r->ny;
     p->dirty |= DIRTY_LAYOUT;
   }
-  /* The faces' index is made again at the next pick, not refitted: an animation that does
-   * not pick pays nothing for it, and a tree refitted over faces that moved far apart
-   * would walk ever more of them. */
-  if (r->isVertices || r->isTopology) {
+  /* New faces need a new index of them; new vertices of the same faces keep the index's
+   * tree, whose boxes the next pick refits, so that an animation that does not pick pays
+   * nothing for it and one that picks pays a pass over the faces. */
+  if (r->isTopology) {
     if (p->pIndex != nullptr) VxlFaceIndexFree(p->pIndex);
     p->pIndex = nullptr;
+  } else if (r->isVertices) {
+    p->isIndexStale = 1;
   }
   if (r->isNormals) {
     int isSame = (p->aNormal != nullptr) == (r->normals.z != nullptr) && isSameCount;
@@ -1530,8 +1533,7 @@ void meshDelete(VxlItem *pItem) {
 void meshMoved(VxlItem *pItem) {
   VxlMeshItem *p = reinterpret_cast<VxlMeshItem *>(pItem);
   p->dirty |= DIRTY_POSITIONS;
-  if (p->pIndex != nullptr) VxlFaceIndexFree(p->pIndex);
-  p->pIndex = nullptr;
+  p->isIndexStale = 1;
 }
 
 /* New coordinates keep the mesh when they are one flat list of as many vertices. */
@@ -1553,6 +1555,11 @@ int meshPick(VxlItem *pItem, const VxlPickEnv *pEnv, VxlPickHit *pHit) {
   VxlMeshItem *p = reinterpret_cast<VxlMeshItem *>(pItem);
   if (p->nFace == 0) return 0;
   VxlFaceList list = {pItem->aVertex, pItem->nVertex, p->aIdx, nullptr, p->nFace, p->nCorner};
+  if (p->isIndexStale && p->pIndex != nullptr && !VxlFaceIndexRefit(p->pIndex, &list)) {
+    VxlFaceIndexFree(p->pIndex);
+    p->pIndex = nullptr;
+  }
+  p->isIndexStale = 0;
   return VxlFacePick(&list, &p->pIndex, hasFaces(p), pEnv, pHit);
 }
 

@@ -153,6 +153,55 @@ TEST_F(PickIndexTest, MovedMeshesArePickedWhereTheyAreNow) {
   EXPECT_EQ(zTags, "2");
 }
 
+/* Mesh items: a bumpy grid, and random triangles some of which reach behind the eye. */
+const char *const zMeshItems = R"TCL(
+proc gridHeights {nx ny z} {
+    set v {}
+    for {set j 0} {$j < $ny} {incr j} {
+        for {set i 0} {$i < $nx} {incr i} {
+            lappend v [expr {-2.0 + 4.0 * $i / ($nx - 1)}] [expr {-1.5 + 3.0 * $j / ($ny - 1)}] \
+                [rnd [expr {$z - 0.15}] [expr {$z + 0.15}]]
+        }
+    }
+    return $v
+}
+proc randomTriangles {n} {
+    set v {}
+    set f {}
+    for {set k 0} {$k < 3 * $n} {incr k} {
+        lappend v [rnd -3 3] [rnd -2.5 2.5] [expr {$k % 97 == 0 ? [rnd 4 8] : [rnd -1 1]}]
+        lappend f $k
+    }
+    list $v $f
+}
+proc makeMeshItems {seed} {
+    expr {srand($seed)}
+    .w create mesh -vertices [gridHeights 50 40 -1.0] -grid {50 40} -tags {mesh grid}
+    lassign [randomTriangles 400] v f
+    .w create mesh -vertices $v -faces $f -tags {mesh loose}
+}
+)TCL";
+
+TEST_F(PickIndexTest, MeshItemsKeepTheirIndexesTreeAndPickWhereTheFacesAreNow) {
+  ASSERT_EQ(vxlEval(zMeshItems), TCL_OK);
+  ASSERT_EQ(vxlEval("makeMeshItems 9"), TCL_OK);
+  /* The indexes are made by these picks; then the vertices change in place, by new
+   * arrays, a transform and coords, and each time the next picks refit the indexes. */
+  EXPECT_GT(comparePicks(9, 100), 0);
+  const char *const azChange[] = {
+      "expr {srand(10)}; .w itemconfigure grid -vertices [gridHeights 50 40 -0.5]",
+      "lassign [randomTriangles 400] v f; .w itemconfigure loose -vertices $v",
+      ".w transform grid {rotate 25 1 0.5 0}; .w transform loose {move 0.4 -0.3 0.5}",
+      "set c [.w coords loose]; set d {}; foreach {x y z} $c {lappend d $y $x [expr {-$z}]};"
+      ".w coords loose $d",
+  };
+  int seed = 11;
+  for (const char *zChange : azChange) {
+    ASSERT_EQ(vxlEval(zChange), TCL_OK) << zChange;
+    EXPECT_GT(comparePicks(seed++, 150), 0) << zChange;
+  }
+}
+
 TEST_F(PickIndexTest, MeshesReleaseTheirIndexes) {
   std::string before, after;
   ASSERT_EQ(vxlEval("voxlane_alloc", &before), TCL_OK);
