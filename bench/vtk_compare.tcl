@@ -244,7 +244,8 @@ proc child {side scene} {
 
 # Runs each figure's sides in alternating child processes, ROUNDS times (the order of the
 # sides reversed every other round), and prints each side's median, the ratio voxlane /
-# VTK and every run. scenes: a list of {label voxlaneScene vtkScene}.
+# VTK and every run; returns the medians by {label side}. scenes: a list of {label
+# voxlaneScene vtkScene}.
 proc compare {heading scenes sides rounds {scale 1.0} {unit ms}} {
     set r [dict create]
     for {set round 0} {$round < $rounds} {incr round} {
@@ -258,12 +259,15 @@ proc compare {heading scenes sides rounds {scale 1.0} {unit ms}} {
         }
     }
     puts [format "%-28s %12s %12s %8s   %s" $heading "voxlane $unit" "VTK $unit" ratio "all runs"]
+    set medians [dict create]
     foreach s $scenes {
         set label [lindex $s 0]
         set mine [expr {[benchMedian [dict get $r [list $label voxlane]]] * $scale}]
+        dict set medians [list $label voxlane] $mine
         set runs [list [dict get $r [list $label voxlane]]]
         if {"vtk" in $sides} {
             set theirs [expr {[benchMedian [dict get $r [list $label vtk]]] * $scale}]
+            dict set medians [list $label vtk] $theirs
             lappend runs [dict get $r [list $label vtk]]
             puts [format "%-28s %12.2f %12.2f %8.2f   %s / %s" $label $mine $theirs \
                 [expr {$mine / $theirs}] {*}$runs]
@@ -271,7 +275,7 @@ proc compare {heading scenes sides rounds {scale 1.0} {unit ms}} {
             puts [format "%-28s %12.2f %12s %8s   %s" $label $mine - - {*}$runs]
         }
     }
-    puts ""
+    return $medians
 }
 
 if {[lindex $argv 0] eq "-pictures"} {
@@ -297,14 +301,22 @@ set data [expr {$GRID * $GRID * (12 + 4) + ($GRID - 1) * ($GRID - 1) * 16}]
 puts "${GRID}x$GRID surface with a colour a vertex, one light, smooth, 800x600\
     ([format %.2f [expr {$data / 1e6}]] MB of float32 vertices, int32 quads and rgba8\
     colours); medians of $ROUNDS rounds\n"
-compare "frame" {
+set m [compare "frame" {
     {"every z new each frame" {animation bytes} {animation bytes}}
     {"static redraw" {animation static} {animation static}}
-} $sides $ROUNDS
+} $sides $ROUNDS]
+foreach side $sides {
+    puts [format "frames a second, %-11s %6.1f animated, %.1f static" $side \
+        [expr {1000.0 / [dict get $m [list "every z new each frame" $side]]}] \
+        [expr {1000.0 / [dict get $m [list "static redraw" $side]]}]]
+}
+puts ""
 compare "drawn surface adds" {{"resident memory" memory memory}} $sides $ROUNDS 1e-6 MB
+puts ""
 compare "arrays to first picture" {
     {"after a small mesh (warm)" {creation warm} {creation warm}}
     {"first mesh (cold)" {creation cold} {creation cold}}
 } $sides $ROUNDS
+puts ""
 compare "100,000-triangle torus" {{"full redraw" torusRedraw torus}} $sides $ROUNDS
 exit 0

@@ -178,7 +178,9 @@ class Window:
         prop.SetInterpolationToGouraud()
         prop.SetColor(0.8, 0.6, 0.3)
         prop.SetDiffuse(1.0)
-        prop.SetAmbient(0.04)
+        # The package's scene ambient light is 0.2 of white; a vertex's colour is its
+        # ambient material as well as its diffuse one, the default ambient material 0.2.
+        prop.SetAmbient(0.2 if rgba is not None else 0.04)
         prop.SetSpecular(0.0)
         self.renderer.AddActor(actor)
         return actor, pts
