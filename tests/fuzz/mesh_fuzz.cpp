@@ -507,12 +507,25 @@ void doWidget(Reader *r) {
   vxlFuzzMust(zScript);
 }
 
-/* ::voxlane::colormap get MAP ?COUNT?. */
+/* ::voxlane::colormap: mostly get MAP ?COUNT? (counts up to 239, and about the greatest),
+ * now and then names or a call of the wrong words. */
 void doColormap(Reader *r) {
   Tcl_Obj *pMap = makeValue(r);
   int b = r->byte();
-  std::vector<Tcl_Obj *> apWord = {word("::voxlane::colormap"), word("get"), pMap};
-  if (b & 1) apWord.push_back(Tcl_NewIntObj(b < 0xf0 ? b >> 1 : 65536 + 0xf0 - b));
+  std::vector<Tcl_Obj *> apWord = {word("::voxlane::colormap")};
+  if (b % 8 < 5) {
+    apWord.push_back(word("get"));
+    apWord.push_back(pMap);
+    if (b & 8) {
+      int c = r->byte();
+      apWord.push_back(Tcl_NewIntObj(c < 0xf0 ? c : 65540 - (c - 0xf0)));
+    }
+  } else if (b % 8 == 5) {
+    apWord.push_back(word("names"));
+  } else {
+    if (b % 8 == 6) apWord.push_back(word("names"));
+    apWord.push_back(pMap);
+  }
   run(apWord);
 }
 
