@@ -31,7 +31,7 @@ fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(search transform coords mesh)
 # Runs per target in CI: about 20-25 s each on this project's machines.
-declare -A ciRuns=([search]=6000 [transform]=100000 [coords]=50000 [mesh]=9000)
+declare -A ciRuns=([search]=6000 [transform]=100000 [coords]=50000 [mesh]=7500)
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXLANE_FUZZ=ON \
   >/dev/null

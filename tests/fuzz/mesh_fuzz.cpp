@@ -296,14 +296,14 @@ std::string must(const std::vector<Tcl_Obj *> &apWord) {
   return Tcl_GetStringResult(interp);
 }
 
-std::string zPath;    /* the widget of this input */
+std::string path;     /* the widget of this input */
 std::string aSlot[4]; /* the ids of the live meshes, empty where none */
 
 /* Everything a mesh shows: its options, coordinates and counts. */
 std::string stateOf(const std::string &id) {
-  std::string state = must({word(zPath), word("itemconfigure"), word(id)});
-  state += "\n" + must({word(zPath), word("coords"), word(id)});
-  state += "\n" + must({word(zPath), word("statistics"), word(id)});
+  std::string state = must({word(path), word("itemconfigure"), word(id)});
+  state += "\n" + must({word(path), word("coords"), word(id)});
+  state += "\n" + must({word(path), word("statistics"), word(id)});
   return state;
 }
 
@@ -318,7 +318,7 @@ Tcl_Obj *dictGet(Tcl_Obj *pDict, const char *zKey) {
 
 /* The counts of a mesh from statistics. */
 void countsOf(const std::string &id, int *pnVertex, int *pnFace) {
-  must({word(zPath), word("statistics"), word(id)});
+  must({word(path), word("statistics"), word(id)});
   Tcl_Obj *pDict = Tcl_GetObjResult(interp);
   Tcl_Obj *pV = dictGet(pDict, "nVertex"), *pF = dictGet(pDict, "nFace");
   if (pV == nullptr || pF == nullptr || Tcl_GetIntFromObj(nullptr, pV, pnVertex) != TCL_OK ||
@@ -331,7 +331,7 @@ void countsOf(const std::string &id, int *pnVertex, int *pnFace) {
 void checkMesh(const std::string &id) {
   int nVertex, nFace;
   countsOf(id, &nVertex, &nFace);
-  must({word(zPath), word("coords"), word(id)});
+  must({word(path), word("coords"), word(id)});
   Tcl_Size nCoord;
   if (Tcl_ListObjLength(nullptr, Tcl_GetObjResult(interp), &nCoord) != TCL_OK ||
       nCoord != 3 * static_cast<Tcl_Size>(nVertex) || nVertex < 1 || nFace < 1) {
@@ -351,18 +351,18 @@ void appendOptions(Reader *r, std::vector<Tcl_Obj *> *pWords) {
 
 /* Every item id of the widget, as find gives them. */
 std::string allIds() {
-  return must({word(zPath), word("find"), word("all")});
+  return must({word(path), word("find"), word("all")});
 }
 
 void doCreate(Reader *r) {
-  std::vector<Tcl_Obj *> apWord = {word(zPath), word("create"), word("mesh")};
+  std::vector<Tcl_Obj *> apWord = {word(path), word("create"), word("mesh")};
   appendOptions(r, &apWord);
   std::string before = allIds();
   int iSlot = r->byte() % 4;
   if (run(apWord) == TCL_OK) {
     std::string id = Tcl_GetStringResult(interp);
     checkMesh(id);
-    if (!aSlot[iSlot].empty()) must({word(zPath), word("delete"), word(aSlot[iSlot])});
+    if (!aSlot[iSlot].empty()) must({word(path), word("delete"), word(aSlot[iSlot])});
     aSlot[iSlot] = id;
   } else if (allIds() != before) {
     vxlFuzzFail("a failed create changed the items from {%s} to {%s}", before.c_str(),
@@ -377,7 +377,7 @@ std::string slotOf(Reader *r) {
 
 void doConfigure(Reader *r) {
   std::string id = slotOf(r);
-  std::vector<Tcl_Obj *> apWord = {word(zPath), word("itemconfigure"), word(id)};
+  std::vector<Tcl_Obj *> apWord = {word(path), word("itemconfigure"), word(id)};
   appendOptions(r, &apWord);
   if (id.empty()) return freeWords(apWord);
   std::string before = stateOf(id);
@@ -394,7 +394,7 @@ void doConfigure(Reader *r) {
 
 void doCoords(Reader *r) {
   std::string id = slotOf(r);
-  std::vector<Tcl_Obj *> apWord = {word(zPath), word("coords"), word(id)};
+  std::vector<Tcl_Obj *> apWord = {word(path), word("coords"), word(id)};
   for (int i = 0, n = r->byte() % 3; i < n; i++) apWord.push_back(makeValue(r));
   if (id.empty()) return freeWords(apWord);
   std::string before = stateOf(id);
@@ -440,7 +440,7 @@ void checkHit(Tcl_Obj *pHit) {
 void doPick(Reader *r) {
   int isAll = r->byte() & 1;
   double x = r->byte() * (400.0 / 255.0), y = r->byte() * (300.0 / 255.0);
-  std::vector<Tcl_Obj *> apWord = {word(zPath), word("pick"), Tcl_NewDoubleObj(x),
+  std::vector<Tcl_Obj *> apWord = {word(path), word("pick"), Tcl_NewDoubleObj(x),
                                    Tcl_NewDoubleObj(y)};
   if (isAll) apWord.push_back(word("-all"));
   must(apWord);
@@ -467,10 +467,10 @@ void doPick(Reader *r) {
 void doClone(Reader *r) {
   std::string id = slotOf(r);
   if (id.empty()) return;
-  std::vector<Tcl_Obj *> apWord = {word(zPath), word("create"), word("mesh")};
+  std::vector<Tcl_Obj *> apWord = {word(path), word("create"), word("mesh")};
   std::vector<std::string> aValue;
   for (const char *zOption : azArray) {
-    aValue.push_back(must({word(zPath), word("itemcget"), word(id), word(zOption)}));
+    aValue.push_back(must({word(path), word("itemcget"), word(id), word(zOption)}));
     if (aValue.back().empty()) continue;
     apWord.push_back(word(zOption));
     apWord.push_back(word(aValue.back()));
@@ -485,13 +485,13 @@ void doClone(Reader *r) {
   }
   std::string clone = Tcl_GetStringResult(interp);
   for (size_t i = 0; i < aValue.size(); i++) {
-    std::string value = must({word(zPath), word("itemcget"), word(clone), word(azArray[i])});
+    std::string value = must({word(path), word("itemcget"), word(clone), word(azArray[i])});
     if (value != aValue[i]) {
       vxlFuzzFail("%s of a mesh made again is {%s}, of the mesh {%s}", azArray[i], value.c_str(),
                   aValue[i].c_str());
     }
   }
-  must({word(zPath), word("delete"), word(clone)});
+  must({word(path), word("delete"), word(clone)});
 }
 
 void doWidget(Reader *r) {
@@ -503,7 +503,7 @@ void doWidget(Reader *r) {
                                          "%s configure -cameralocation {0 0 6}"};
   const int nScript = sizeof(azScript) / sizeof(azScript[0]);
   char zScript[100];
-  snprintf(zScript, sizeof(zScript), azScript[r->byte() % nScript], zPath.c_str());
+  snprintf(zScript, sizeof(zScript), azScript[r->byte() % nScript], path.c_str());
   vxlFuzzMust(zScript);
 }
 
@@ -532,14 +532,14 @@ void doColormap(Reader *r) {
 void doDelete(Reader *r) {
   int iSlot = r->byte() % 4;
   if (aSlot[iSlot].empty()) return;
-  must({word(zPath), word("delete"), word(aSlot[iSlot])});
+  must({word(path), word("delete"), word(aSlot[iSlot])});
   aSlot[iSlot].clear();
 }
 
 /* One input, run by LLVMFuzzerTestOneInput below. */
 void runInput(const uint8_t *aData, size_t nData) {
   Reader r{aData, nData};
-  zPath = r.byte() & 1 ? ".p" : ".w";
+  path = r.byte() & 1 ? ".p" : ".w";
   while (r.isMore()) {
     std::string id;
     switch (r.byte() % 11) {
@@ -557,12 +557,12 @@ void runInput(const uint8_t *aData, size_t nData) {
         break;
       case 4:
         id = slotOf(&r);
-        if (!id.empty()) must({word(zPath), word("bbox"), word(id)});
+        if (!id.empty()) must({word(path), word("bbox"), word(id)});
         break;
       case 5: {
         id = slotOf(&r);
         const char *zOption = azOption[r.byte() % nOption];
-        if (!id.empty()) run({word(zPath), word("itemcget"), word(id), word(zOption)});
+        if (!id.empty()) run({word(path), word("itemcget"), word(id), word(zOption)});
         break;
       }
       case 6:
@@ -587,7 +587,7 @@ void runInput(const uint8_t *aData, size_t nData) {
   for (Tcl_Obj *pValue : apHeld) Tcl_DecrRefCount(pValue);
   apHeld.clear();
   std::string reset =
-      zPath + " delete all; " + zPath + " configure -enablealpha 0 -cameralocation {0 0 6}; update";
+      path + " delete all; " + path + " configure -enablealpha 0 -cameralocation {0 0 6}; update";
   vxlFuzzMust(reset.c_str());
   Tcl_ResetResult(interp);
 }
