@@ -5,7 +5,7 @@
 # (tests/fuzz/NAME.dict).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
-#       Fuzzes each target (default: search transform coords) for SECONDS (default 180).
+#       Fuzzes each target (default: search transform coords mesh) for SECONDS (default 180).
 #       New inputs are kept in build-fuzz/corpus-NAME, a crash in build-fuzz/crash-NAME-*.
 #   scripts/fuzz.sh --ci [TARGET ...]
 #       The same run every time, as CI makes it: seed 1, a fixed address layout and a fixed
@@ -29,9 +29,9 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(search transform coords)
+[ ${#targets[@]} -gt 0 ] || targets=(search transform coords mesh)
 # Runs per target in CI: about 20-25 s each on this project's machines.
-declare -A ciRuns=([search]=6000 [transform]=100000 [coords]=50000)
+declare -A ciRuns=([search]=6000 [transform]=100000 [coords]=50000 [mesh]=7500)
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXLANE_FUZZ=ON \
   >/dev/null
