@@ -84,3 +84,29 @@ proc benchTable {r sides heading} {
 proc benchRatio {medians a b} {
     format %.2f [expr {[dict get $medians $a] / [dict get $medians $b]}]
 }
+
+# The n x n vertices of the animated surface z = 0.2 sin(3x + t) cos(2y - t) over
+# [-1, 1]^2 at time t, rows of constant y, as a flat list.
+proc benchSurface {n t} {
+    set v {}
+    for {set j 0} {$j < $n} {incr j} {
+        set y [expr {-1.0 + 2.0 * $j / ($n - 1)}]
+        for {set i 0} {$i < $n} {incr i} {
+            set x [expr {-1.0 + 2.0 * $i / ($n - 1)}]
+            lappend v $x $y [expr {0.2 * sin(3.0 * $x + $t) * cos(2.0 * $y - $t)}]
+        }
+    }
+    return $v
+}
+
+# The quads of an n x n grid of vertices as flat indices, four corners a quad.
+proc benchGridQuads {n} {
+    set q {}
+    for {set j 0} {$j < $n - 1} {incr j} {
+        for {set i 0} {$i < $n - 1} {incr i} {
+            set a [expr {$j * $n + $i}]
+            lappend q $a [expr {$a + 1}] [expr {$a + $n + 1}] [expr {$a + $n}]
+        }
+    }
+    return $q
+}

@@ -19,30 +19,9 @@ set GRID [benchSetting VXL_BENCH_GRID 300]
 set BIG [benchSetting VXL_BENCH_BIG 708]
 set ROUNDS [benchSetting VXL_BENCH_ROUNDS 5]
 
-# The n x n vertices of a surface over [-1, 1]^2 at time t, as a flat list.
-proc surface {n t} {
-    set v {}
-    for {set j 0} {$j < $n} {incr j} {
-        set y [expr {-1.0 + 2.0 * $j / ($n - 1)}]
-        for {set i 0} {$i < $n} {incr i} {
-            set x [expr {-1.0 + 2.0 * $i / ($n - 1)}]
-            lappend v $x $y [expr {0.2 * sin(3.0 * $x + $t) * cos(2.0 * $y - $t)}]
-        }
-    }
-    return $v
-}
-
-# The quads of an n x n grid as flat indices.
-proc quads {n} {
-    set q {}
-    for {set j 0} {$j < $n - 1} {incr j} {
-        for {set i 0} {$i < $n - 1} {incr i} {
-            set a [expr {$j * $n + $i}]
-            lappend q $a [expr {$a + 1}] [expr {$a + $n + 1}] [expr {$a + $n}]
-        }
-    }
-    return $q
-}
+# The surface and its quads as flat lists (benchlib.tcl).
+proc surface {n t} { benchSurface $n $t }
+proc quads {n} { benchGridQuads $n }
 
 # The widget, 800x600, looking down at the surface, with one light when lit.
 proc widget {lit} {

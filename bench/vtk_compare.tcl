@@ -29,30 +29,10 @@ set ROUNDS [benchSetting VXL_BENCH_ROUNDS 5]
 set PYTHON [benchSetting VXL_BENCH_PYTHON /usr/bin/python3]
 set PEER [file join [file dirname [file normalize [info script]]] vtk surface_vtk.py]
 
-# The n x n vertices of the surface at time t, as float32 bytes, rows of constant y.
-proc surface {n t} {
-    set v {}
-    for {set j 0} {$j < $n} {incr j} {
-        set y [expr {-1.0 + 2.0 * $j / ($n - 1)}]
-        for {set i 0} {$i < $n} {incr i} {
-            set x [expr {-1.0 + 2.0 * $i / ($n - 1)}]
-            lappend v $x $y [expr {0.2 * sin(3.0 * $x + $t) * cos(2.0 * $y - $t)}]
-        }
-    }
-    return [binary format f* $v]
-}
-
-# The quads of an n x n grid, four int32 corners a quad.
-proc quads {n} {
-    set q {}
-    for {set j 0} {$j < $n - 1} {incr j} {
-        for {set i 0} {$i < $n - 1} {incr i} {
-            set a [expr {$j * $n + $i}]
-            lappend q $a [expr {$a + 1}] [expr {$a + $n + 1}] [expr {$a + $n}]
-        }
-    }
-    return [binary format i* $q]
-}
+# The n x n vertices of the surface at time t as float32 bytes, and the quads of the grid
+# as int32 bytes (the lists of benchlib.tcl).
+proc surface {n t} { binary format f* [benchSurface $n $t] }
+proc quads {n} { binary format i* [benchGridQuads $n] }
 
 # One rgba8 colour a vertex: red and green from the vertex's index, blue 128.
 proc colours {n} {
@@ -152,15 +132,6 @@ proc animation {how} {
     return [format %.3f [expr {$t / 1000.0}]]
 }
 
-# Resident bytes of this process (VmRSS).
-proc vmRss {} {
-    set f [open /proc/self/status]
-    set status [read $f]
-    close $f
-    regexp -line {^VmRSS:\s+(\d+) kB} $status -> kb
-    return [expr {$kb * 1024}]
-}
-
 # The resident bytes the drawn surface adds; its data stay, as the numpy arrays do there.
 proc memory {} {
     global GRID
@@ -169,12 +140,12 @@ proc memory {} {
     set vertices [surface $GRID 0]
     set faces [quads $GRID]
     set rgba [colours $GRID]
-    set before [vmRss]
+    set before [rss]
     mesh $vertices $faces $rgba
     update
     .w configure -background black
     update
-    return [expr {[vmRss] - $before}]
+    return [expr {[rss] - $before}]
 }
 
 # Milliseconds from the surface's arrays in memory to its first picture.
