@@ -14,6 +14,12 @@ proc perCall {script} {
     return $best
 }
 
+# Milliseconds a full redraw of the widget .w takes (a voxlane widget or Tk's canvas),
+# waiting for the X server after it (a round trip), which draws the canvas's picture.
+proc benchRedrawMs {} {
+    expr {[perCall {.w configure -background black; update idletasks; winfo pointerxy .}] / 1000.0}
+}
+
 # The value of the environment variable NAME, or DEFAULT when it is not set.
 proc benchSetting {name default} {
     global env

@@ -59,9 +59,7 @@ proc measure {kind which lit} {
         }
     }
     update
-    # Each figure waits for the X server (a round trip), which draws the canvas's picture.
-    set t [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
-    return [expr {$t / 1000.0}]
+    return [benchRedrawMs]
 }
 
 if {[lindex $argv 0] eq "-child"} {

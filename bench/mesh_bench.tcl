@@ -48,15 +48,12 @@ proc animation {how} {
         -grid [list $GRID $GRID] -smooth 1 -diffuse {0.8 0.6 0.3 1}]
     update
     set ::k 0
-    if {$how eq "static"} {
-        set t [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
-    } else {
-        set t [perCall {
-            .w itemconfigure $::m -vertices [lindex $frames [expr {[incr ::k] % 8}]]
-            update idletasks
-            winfo pointerxy .
-        }]
-    }
+    if {$how eq "static"} { return [benchRedrawMs] }
+    set t [perCall {
+        .w itemconfigure $::m -vertices [lindex $frames [expr {[incr ::k] % 8}]]
+        update idletasks
+        winfo pointerxy .
+    }]
     return [expr {$t / 1000.0}]
 }
 
@@ -163,8 +160,7 @@ proc redraw {kind lit} {
         .w create polygon $faces -smooth 1
     }
     update
-    set t [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
-    return [expr {$t / 1000.0}]
+    return [benchRedrawMs]
 }
 
 if {[lindex $argv 0] eq "-child"} {

@@ -22,8 +22,7 @@ proc measure {style lit} {
     .w create polygon [benchMeshFaces $GRID] -style $style -color {0.9 0.7 0.3}
     pack .w
     update
-    set t [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
-    return [expr {$t / 1000.0}]
+    return [benchRedrawMs]
 }
 
 if {[lindex $argv 0] eq "-child"} {

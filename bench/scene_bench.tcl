@@ -47,8 +47,7 @@ proc measure {kind} {
     set first [expr {($t1 - $t0) / double($N)}]
     update
     set bytes [expr {([rss] - $before) / double($N)}]
-    set redraw [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
-    return [list first $first redraw [expr {$redraw / 1000.0}] bytes $bytes]
+    return [list first $first redraw [benchRedrawMs] bytes $bytes]
 }
 
 if {[lindex $argv 0] eq "-child"} {

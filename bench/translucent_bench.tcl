@@ -28,8 +28,7 @@ proc measure {alpha lit} {
     }
     pack .w
     update
-    set t [perCall {.w configure -background black; update idletasks; winfo pointerxy .}]
-    return [expr {$t / 1000.0}]
+    return [benchRedrawMs]
 }
 
 if {[lindex $argv 0] eq "-child"} {
