@@ -20,13 +20,6 @@ namespace {
  * that the result stays a few megabytes whatever count a script asks for. */
 constexpr int MAX_SAMPLES = 65536;
 
-/* A component of a colour option (any float) as a byte: clamped to 0..1, NaN as 0. */
-unsigned char componentByte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 1.0f) return 255;
-  return static_cast<unsigned char>(v * 255.0f + 0.5f);
-}
-
 /* Looks pValue up among the names, exactly; on failure the message ("bad colormap "x":
  * must be cividis, ..., or viridis") goes to interp when it is not null. */
 int findNamed(Tcl_Interp *interp, Tcl_Obj *pValue, int *piMap) {
@@ -72,9 +65,9 @@ int readColorList(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Size nElem, Tcl_Obj *
   for (Tcl_Size i = 0; i < nElem; i++) {
     VxlColor color;
     if (VxlReadColor(&reader, interp, apElem[i], &color) != TCL_OK) return TCL_ERROR;
-    aRgb[3 * i] = componentByte(color.red);
-    aRgb[3 * i + 1] = componentByte(color.green);
-    aRgb[3 * i + 2] = componentByte(color.blue);
+    aRgb[3 * i] = VxlColorByte(color.red);
+    aRgb[3 * i + 1] = VxlColorByte(color.green);
+    aRgb[3 * i + 2] = VxlColorByte(color.blue);
   }
   pMap->nEntry = static_cast<int>(nElem);
   pMap->aOwn = static_cast<unsigned char *>(block.release());

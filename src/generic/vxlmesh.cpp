@@ -448,13 +448,6 @@ int readIndices(Tcl_Interp *interp, Tcl_Obj *pValue, int eFormat, const ArraySha
   return TCL_OK;
 }
 
-/* A colour component as a byte, rounded to the nearest. */
-unsigned char colorByte(float c) {
-  if (!(c > 0.0f)) return 0;
-  if (c >= 1.0f) return 255;
-  return static_cast<unsigned char>(c * 255.0f + 0.5f);
-}
-
 /*
  * readColors --
  *   Reads a value of colours that fits shape (nPer 1): a list of colours in any form -color
@@ -496,7 +489,7 @@ int readColors(Tcl_Interp *interp, Tk_Window tkwin, Tcl_Obj *pValue, int eFormat
       return valueError(interp, shape.eData);
     }
     const float aRgba[4] = {color.red, color.green, color.blue, color.alpha};
-    for (int c = 0; c < 4; c++) aOut[4 * i + c] = colorByte(aRgba[c]);
+    for (int c = 0; c < 4; c++) aOut[4 * i + c] = VxlColorByte(aRgba[c]);
   }
   *paOut = static_cast<unsigned char *>(block.release());
   return TCL_OK;

@@ -196,6 +196,14 @@ struct VxlColorReader;
  * nothing is written and Tk's message is left in interp (when not null). */
 int VxlReadColor(VxlColorReader *pReader, Tcl_Interp *interp, Tcl_Obj *pValue, VxlColor *pColor);
 
+/* A component of a colour (any float) as a byte, rounded to the nearest: clamped to 0..1,
+ * NaN as 0. */
+inline unsigned char VxlColorByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<unsigned char>(v * 255.0f + 0.5f);
+}
+
 /*
  * The width OpenGL draws a line or point of a -width value with: a width of 0 (or one too
  * small for a float) draws the thinnest line, one pixel wide, where OpenGL would refuse it

@@ -617,7 +617,7 @@ void polygonStateEnd(VxlItem *pItem) {
   drawStateEnd(reinterpret_cast<VxlPolygonItem *>(pItem));
 }
 
-const VxlGeomClass polygonGeom = {
+constexpr VxlGeomClass polygonGeom = {
     .ePrimitive = GL_TRIANGLES,
     .isLightable = 1,
     .xLink = polygonLink,
@@ -654,22 +654,16 @@ int isTranslucentBuffered(VxlItem *pItem) {
   return p->style == POLYGON_SOLID && isTranslucent(p);
 }
 
+/* The class of solid faces, drawn from buffers only when xBuffered says. */
+constexpr VxlGeomClass solidFacesWhen(int (*xBuffered)(VxlItem *)) {
+  VxlGeomClass c = polygonGeom;
+  c.xBuffered = xBuffered;
+  return c;
+}
+
 /* Translucent solid faces: a buffer of the item alone, drawn face by face in the order of
  * their depths (drawSortedFaces). */
-const VxlGeomClass translucentGeom = {
-    .ePrimitive = GL_TRIANGLES,
-    .isLightable = 1,
-    .xLink = polygonLink,
-    .xSameState = isSameState,
-    .xBuffered = isTranslucentBuffered,
-    .xCount = polygonCount,
-    .xTextured = polygonTextured,
-    .xColored = polygonColored,
-    .xTones = polygonTones,
-    .xEmit = polygonEmit,
-    .xState = polygonState,
-    .xStateEnd = polygonStateEnd,
-};
+constexpr VxlGeomClass translucentGeom = solidFacesWhen(isTranslucentBuffered);
 
 /*
  * drawSortedFaces --
